@@ -1,0 +1,30 @@
+# Quick start: `make demo` compiles the bundled example, `make test` runs the suite.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all build demo test test-asan clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo && cp examples/hello.pas $(BUILD)/demo/
+	cd $(BUILD)/demo && ../korvalen hello.pas
+	@echo; echo "==> $(BUILD)/demo/hello.obp"; cat $(BUILD)/demo/hello.obp
+	@echo; echo "==> $(BUILD)/demo/hello.lst"; cat $(BUILD)/demo/hello.lst
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVALEN_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,133 @@
+#include "driver/compiler.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iomanip>
+#include <system_error>
+
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "objcode/objcode.h"
+#include "scanner/scanner.h"
+
+IDENTPTR PROGPTR;
+
+void WRITEBANNER(std::ostream& FCONSOLE) {
+  FCONSOLE << "Korvalen compiler V1.4 Tallowmere version August 2020\n\n";
+}
+
+std::string BASENAME(const std::string& SOURCENAME) {
+  const std::size_t SLASH = SOURCENAME.rfind('/');
+  const std::size_t START = SLASH == std::string::npos ? 0 : SLASH + 1;
+  // A leading "." belongs to the file's name, not to its extension.
+  const std::size_t DOT = SOURCENAME.find('.', START + 1);
+  return DOT == std::string::npos ? SOURCENAME : SOURCENAME.substr(0, DOT);
+}
+
+std::string OBJECTNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".obp"; }
+std::string LISTINGNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".lst"; }
+
+namespace {
+
+// programheading -> [ PROGRAM identifier { symbol } ";" ]
+// Whatever stands between the name and the ";" is passed over unchecked.
+void PROGRAMHEADING() {
+  PROGPTR = NEWIDENTIFIER();
+  PROGPTR->NAME = BLANKALPHA;
+  PROGPTR->IDTYPE = nullptr;
+  PROGPTR->NEXT = nullptr;
+  PROGPTR->KLASS = PROC;
+  PROGPTR->PFDECKIND = DECLARED;
+  PROGPTR->PFNAME = 0;
+  if (SY != PROGSY) return;
+  INSYMBOL();
+  if (SY == IDENT)
+    PROGPTR->NAME = ID;
+  else
+    ERROR(2);
+  while (SY != SEMICOLON) INSYMBOL();
+  INSYMBOL();
+}
+
+// Until the block compiler exists the main block is passed over: symbols are
+// read up to the "." that follows an "end", which ends the program.
+void SKIPBLOCK() {
+  SYMBOL LASTSY = SY;
+  while (!(SY == PERIOD && LASTSY == ENDSY)) {
+    LASTSY = SY;
+    INSYMBOL();
+  }
+}
+
+void SUMMARY() {
+  std::ostream& CON = *CONSOLE;
+  std::ostream& LIST = *LISTFILE;
+  CON << '\n';
+  ENDLINELIST();
+  LIST << '\n';
+  if (ERRFLAG) {
+    CON << '\n';
+    CON << " Korvalen Compilation : " << std::setw(4) << ERRTOT << " errors \n";
+    ENDLINELIST();
+    LIST << " Korvalen Compilation : " << std::setw(4) << ERRTOT << " errors \n";
+  } else {
+    CON << "Korvalen Compilation successful\n";
+    ENDLINELIST();
+    LIST << " Korvalen Compilation successful\n";
+  }
+}
+
+// Flushes one output and reports whether everything written to it arrived;
+// a full disk shows only here.
+bool DELIVERED(std::ostream& OUT, const std::string& NAME, RUNRESULT& RESULT) {
+  OUT.flush();
+  if (OUT) return true;
+  if (RESULT.STATUS != EXITIOFAILURE) {
+    const int CODE = errno;
+    RESULT = {EXITIOFAILURE, NAME + ": " + (CODE != 0 ? std::strerror(CODE) : "write failed")};
+  }
+  return false;
+}
+
+}  // namespace
+
+RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ostream& FOBJECT,
+                  std::ostream& FLISTING, std::ostream& FCONSOLE) {
+  INITIALIZE();
+  INFILE = &FSOURCE;
+  OUTFILE = &FOBJECT;
+  LISTFILE = &FLISTING;
+  CONSOLE = &FCONSOLE;
+  for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
+
+  RUNRESULT RESULT{EXITCOMPILED, ""};
+  bool FINISHED = false;
+  try {
+    BEGINLINE();
+    INSYMBOL();
+    PROGRAMHEADING();
+    SKIPBLOCK();
+    ENDLINE();
+    WRITEOUT();
+    FINISHED = true;
+  } catch (const PREMATUREEND&) {
+    // BEGINLINE has written its messages and the failure record.
+  } catch (const std::system_error& FAILURE) {
+    RESULT = {EXITIOFAILURE, SOURCENAME + ": " + FAILURE.code().message()};
+  }
+  if (FSOURCE.bad() && RESULT.STATUS == EXITCOMPILED) RESULT = {EXITIOFAILURE, SOURCENAME + ": read failed"};
+
+  // A run whose files failed gets no summary, and the end record goes out
+  // only once the listing is safe, so a failed run never leaves an object
+  // file that claims success.
+  const std::string LISTNAME = LISTINGNAME(SOURCENAME);
+  if (FINISHED && RESULT.STATUS == EXITCOMPILED && DELIVERED(FLISTING, LISTNAME, RESULT) &&
+      DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) {
+    SUMMARY();
+    if (DELIVERED(FLISTING, LISTNAME, RESULT)) FOBJECT << (ERRFLAG ? "P1010000\n" : "P9\n");
+  }
+  DELIVERED(FLISTING, LISTNAME, RESULT);
+  DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT);
+  DELIVERED(FCONSOLE, "console", RESULT);
+  return RESULT;
+}

@@ -1,0 +1,36 @@
+// The compiler's one entry: a whole compilation on streams.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "symbols/symbols.h"
+
+// Exit statuses of a run.
+constexpr int EXITCOMPILED = 0;  // compiled, with or without errors
+constexpr int EXITNOFILE = 1;    // the source file does not exist
+constexpr int EXITIOFAILURE = 2; // a file could not be opened, read or written
+
+struct RUNRESULT {
+  int STATUS;
+  std::string FAILURE;  // with EXITIOFAILURE: "file: reason", one console line
+};
+
+// The program record; routine number 0, never entered into a scope.
+extern IDENTPTR PROGPTR;
+
+void INITIALIZE();
+void WRITEBANNER(std::ostream& CONSOLE);
+
+// Output names beside the source: the base name is the file-name part cut at
+// its first "." (a leading "." does not count); without one, the whole name.
+std::string BASENAME(const std::string& SOURCENAME);
+std::string OBJECTNAME(const std::string& SOURCENAME);
+std::string LISTINGNAME(const std::string& SOURCENAME);
+
+// Compiles SOURCE into OBJECT and LISTING, reporting on CONSOLE. SOURCENAME
+// is shown in page headers and names the files in a failure report. A read
+// failure of SOURCE may surface as std::system_error from its stream buffer.
+RUNRESULT COMPILE(std::istream& SOURCE, const std::string& SOURCENAME,
+                  std::ostream& OBJECT, std::ostream& LISTING, std::ostream& CONSOLE);

@@ -1,0 +1,108 @@
+// Start values of every global of a run; nothing else gives them one, so a
+// compilation starts the same however many came before it in the process.
+#include "driver/compiler.h"
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "objcode/objcode.h"
+#include "scanner/scanner.h"
+
+namespace {
+
+ALPHA WORDOF(const char* TEXT) {
+  ALPHA A = BLANKALPHA;
+  for (int I = 0; I < 8 && TEXT[I] != '\0'; ++I) A[I] = TEXT[I];
+  return A;
+}
+
+// The word symbols, grouped by length; FRW marks where each length starts.
+void RESERVEDWORDS() {
+  struct WORDSYMBOL {
+    const char* TEXT;
+    SYMBOL SY;
+    OPERATOR OP;
+  };
+  const WORDSYMBOL WORDS[NRWORDS] = {
+      {"if", IFSY, NOOP},         {"do", DOSY, NOOP},          {"of", OFSY, NOOP},
+      {"in", RELOP, INOP},        {"or", ADDOP, OROP},         {"to", TOSY, NOOP},
+      {"end", ENDSY, NOOP},       {"for", FORSY, NOOP},        {"var", VARSY, NOOP},
+      {"div", MULOP, IDIV},       {"mod", MULOP, IMOD},        {"set", SETSY, NOOP},
+      {"and", MULOP, ANDOP},      {"not", NOTSY, NOOP},        {"then", THENSY, NOOP},
+      {"else", ELSESY, NOOP},     {"type", TYPESY, NOOP},      {"case", CASESY, NOOP},
+      {"begin", BEGINSY, NOOP},   {"until", UNTILSY, NOOP},    {"while", WHILESY, NOOP},
+      {"array", ARRAYSY, NOOP},   {"const", CONSTSY, NOOP},    {"repeat", REPEATSY, NOOP},
+      {"record", RECORDSY, NOOP}, {"packed", PACKEDSY, NOOP},  {"extern", EXTERNSY, NOOP},
+      {"downto", DOWNTOSY, NOOP}, {"forward", FORWARDSY, NOOP}, {"program", PROGSY, NOOP},
+      {"function", FUNCSY, NOOP}, {"procedur", PROCSY, NOOP},  {"otherwis", ELSESY, NOOP},
+  };
+  for (int I = 0; I < NRWORDS; ++I) {
+    RW[I] = WORDOF(WORDS[I].TEXT);
+    RSY[I] = WORDS[I].SY;
+    ROP[I] = WORDS[I].OP;
+  }
+  FRW = {0, 0, 6, 14, 18, 23, 28, 30, 33};
+}
+
+// The symbols of the single characters that have no rule of their own.
+void CHARACTERSYMBOLS() {
+  SSY.fill(OTHERSY);
+  SOP.fill(NOOP);
+  const struct {
+    char C;
+    SYMBOL SY;
+    OPERATOR OP;
+  } CHARS[] = {
+      {'+', ADDOP, PLUS},     {'-', ADDOP, MINUS},    {'*', MULOP, MUL},      {'/', MULOP, IDIV},
+      {'(', LPARENT, NOOP},   {')', RPARENT, NOOP},   {'=', RELOP, EQOP},     {'<', RELOP, LTOP},
+      {'>', RELOP, GTOP},     {',', COMMA, NOOP},     {'.', PERIOD, NOOP},    {':', COLON, NOOP},
+      {';', SEMICOLON, NOOP}, {'[', LBRACK, NOOP},    {']', RBRACK, NOOP},    {'^', ARROW, NOOP},
+      {'$', OTHERSY, NOOP},   {' ', OTHERSY, NOOP},   {'"', OTHERSY, NOOP},
+  };
+  for (const auto& E : CHARS) {
+    SSY[static_cast<unsigned char>(E.C)] = E.SY;
+    SOP[static_cast<unsigned char>(E.C)] = E.OP;
+  }
+}
+
+}  // namespace
+
+void INITIALIZE() {
+  CONSTARENA.clear();
+  STRUCTARENA.clear();
+  IDENTARENA.clear();
+  PROGPTR = nullptr;
+
+  ERRFLAG = false;
+  ERRTOT = 0;
+  LINECOUNT = 0;
+  ERRINX = 0;
+  IC = 0;
+  ICN = 0;
+  SUMCHECK = 0;
+  CODEBUF.fill(0);
+  CH = ' ';
+  ICH = ' ';
+  LISTPAGES = 1;
+  LISTLINES = MAXPAGE + 1;  // the first counted line opens page 1
+  MXINTIO = MAXINT;
+  RESERVEDWORDS();
+  CHARACTERSYMBOLS();
+
+  SY = OTHERSY;
+  OP = NOOP;
+  VAL = VALU{};
+  LGTH = 0;
+  ID = BLANKALPHA;
+  KK = 0;
+  LINELENGTH = 0;
+  CHCNT = 0;
+  LINPOS = 0;
+  LINE.fill(0);
+  FILENAME.fill(' ');
+  ERRLIST.fill(ERRENTRY{0, 0});
+  INFILE = nullptr;
+  OUTFILE = nullptr;
+  LISTFILE = nullptr;
+  CONSOLE = nullptr;
+
+  FILLERRORMESSAGES();
+}

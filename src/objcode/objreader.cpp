@@ -1,0 +1,118 @@
+#include "objcode/objreader.h"
+
+#include <sstream>
+
+OBJFORMATERROR::OBJFORMATERROR(int FLINE, const std::string& WHAT)
+    : std::runtime_error("line " + std::to_string(FLINE) + ": " + WHAT), LINE(FLINE) {}
+
+namespace {
+
+int HEXDIGIT(char C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// One record being taken apart: its text, a read position, and the sum of
+// the values read so far for the check byte.
+struct RECORD {
+  const std::string& TEXT;
+  int LINE;
+  std::size_t POS = 2;
+  int SUM = 0;
+
+  int BYTE() {
+    if (POS + 2 > TEXT.size()) throw OBJFORMATERROR(LINE, "record too short");
+    const int HIGH = HEXDIGIT(TEXT[POS]), LOW = HEXDIGIT(TEXT[POS + 1]);
+    if (HIGH < 0 || LOW < 0) throw OBJFORMATERROR(LINE, "not an upper-case hexadecimal byte");
+    POS += 2;
+    SUM += HIGH * 16 + LOW;
+    return HIGH * 16 + LOW;
+  }
+
+  void CHECK() {
+    BYTE();
+    if (SUM % 256 != 255) throw OBJFORMATERROR(LINE, "check byte does not match");
+    if (POS != TEXT.size()) throw OBJFORMATERROR(LINE, "characters after the check byte");
+  }
+};
+
+}  // namespace
+
+OBJIMAGE READOBJECT(std::istream& IN) {
+  OBJIMAGE IMAGE;
+  std::string TEXT;
+  int LINE = 0;
+  while (std::getline(IN, TEXT)) {
+    LINE += 1;
+    if (IMAGE.END != ENDMISSING) throw OBJFORMATERROR(LINE, "record after the end record");
+    if (TEXT == "P9") {
+      IMAGE.END = ENDSUCCESS;
+      continue;
+    }
+    if (TEXT == "P1010000") {
+      IMAGE.END = ENDFAILURE;
+      continue;
+    }
+    if (TEXT.size() < 2 || TEXT[0] != 'P') throw OBJFORMATERROR(LINE, "not a record");
+    RECORD R{TEXT, LINE};
+    switch (TEXT[1]) {
+      case '1': {
+        const int COUNT = R.BYTE();
+        if (COUNT < 2 || COUNT > 31) throw OBJFORMATERROR(LINE, "data record count out of range");
+        for (int I = 1; I < COUNT; ++I) IMAGE.CODE.push_back(static_cast<std::uint8_t>(R.BYTE()));
+        R.CHECK();
+        break;
+      }
+      case '2': {
+        const int LOCATION = R.BYTE() * 256 + R.BYTE();
+        const int VALUE = R.BYTE() * 256 + R.BYTE();
+        R.CHECK();
+        if (LOCATION + 1 >= static_cast<int>(IMAGE.CODE.size()))
+          throw OBJFORMATERROR(LINE, "fix-up beyond the code loaded so far");
+        IMAGE.CODE[LOCATION] = static_cast<std::uint8_t>(VALUE / 256);
+        IMAGE.CODE[LOCATION + 1] = static_cast<std::uint8_t>(VALUE % 256);
+        IMAGE.FIXUPS += 1;
+        break;
+      }
+      case '4': {
+        const int NUMBER = R.BYTE();
+        if (TEXT.size() < R.POS + 8) throw OBJFORMATERROR(LINE, "record too short");
+        std::string NAME = TEXT.substr(R.POS, 8);
+        for (char C : NAME) {
+          if (C < ' ' || C > '~') throw OBJFORMATERROR(LINE, "routine name not printable");
+          R.SUM += static_cast<unsigned char>(C);
+        }
+        R.POS += 8;
+        R.CHECK();
+        IMAGE.ROUTINES.push_back({NUMBER, NAME, static_cast<int>(IMAGE.CODE.size())});
+        break;
+      }
+      default:
+        throw OBJFORMATERROR(LINE, "unknown record type");
+    }
+  }
+  if (IN.bad()) throw OBJFORMATERROR(LINE + 1, "read failure");
+  if (IMAGE.END == ENDMISSING) throw OBJFORMATERROR(LINE + 1, "no end record");
+  return IMAGE;
+}
+
+OBJIMAGE READOBJECT(const std::string& TEXT) {
+  std::istringstream IN(TEXT);
+  return READOBJECT(IN);
+}
+
+const OBJROUTINE* FINDROUTINE(const OBJIMAGE& IMAGE, int NUMBER) {
+  for (const OBJROUTINE& R : IMAGE.ROUTINES)
+    if (R.NUMBER == NUMBER) return &R;
+  return nullptr;
+}
+
+std::vector<std::uint8_t> ROUTINECODE(const OBJIMAGE& IMAGE, int NUMBER) {
+  const OBJROUTINE* ROUTINE = FINDROUTINE(IMAGE, NUMBER);
+  if (ROUTINE == nullptr) return {};
+  int END = static_cast<int>(IMAGE.CODE.size());
+  for (const OBJROUTINE& R : IMAGE.ROUTINES)
+    if (R.ADDRESS > ROUTINE->ADDRESS && R.ADDRESS < END) END = R.ADDRESS;
+  return {IMAGE.CODE.begin() + ROUTINE->ADDRESS, IMAGE.CODE.begin() + END};
+}

@@ -1,0 +1,250 @@
+#include "scanner/scanner.h"
+
+#include "listing/diagnostics.h"
+#include "listing/listing.h"
+
+SYMBOL SY;
+OPERATOR OP;
+VALU VAL;
+int LGTH;
+ALPHA ID;
+int KK;
+char CH;
+int ICH;
+std::int32_t MXINTIO;
+std::array<ALPHA, NRWORDS> RW;
+std::array<int, 9> FRW;
+std::array<SYMBOL, NRWORDS> RSY;
+std::array<OPERATOR, NRWORDS> ROP;
+std::array<SYMBOL, 128> SSY;
+std::array<OPERATOR, 128> SOP;
+
+namespace {
+
+bool ISLETTER(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+bool ISDIGIT(char C) { return C >= '0' && C <= '9'; }
+
+// Value of a hexadecimal digit, or -1.
+int HEXVALUE(char C) {
+  if (ISDIGIT(C)) return C - '0';
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+
+// identifier -> letter { letter | digit }, significant to 8 characters
+void WORD() {
+  KK = 0;
+  ID.fill(' ');
+  do {
+    if (KK < 8) {
+      ID[KK] = (CH >= 'A' && CH <= 'Z') ? static_cast<char>(CH + 32) : CH;
+      KK += 1;
+    }
+    NEXTCHAR();
+  } while (ISLETTER(CH) || ISDIGIT(CH));
+  SY = IDENT;
+  OP = NOOP;
+  for (int I = FRW[KK - 1]; I < FRW[KK]; ++I)
+    if (RW[I] == ID) {
+      SY = RSY[I];
+      OP = ROP[I];
+    }
+}
+
+// decimal -> digit { digit }, at most MXINTIO
+void DECIMAL() {
+  OP = NOOP;
+  bool TEST = false;
+  std::int32_t K = 0;
+  do {
+    if (K <= MXINTIO)
+      K = K * 10 + (CH - '0');
+    else
+      TEST = true;
+    NEXTCHAR();
+  } while (ISDIGIT(CH));
+  if (TEST || K > MXINTIO) ERROR(171);
+  VAL.IVAL = K;
+  SY = INTCONST;
+}
+
+// hexadecimal -> "$" { hexdigit }, kept modulo 2^32
+void HEXADECIMAL() {
+  OP = NOOP;
+  std::uint32_t K = 0;
+  int DIGIT;
+  do {
+    NEXTCHAR();
+    DIGIT = HEXVALUE(CH);
+    if (DIGIT >= 0) K = K * 16 + static_cast<std::uint32_t>(DIGIT);
+  } while (DIGIT >= 0);
+  VAL.IVAL = static_cast<std::int32_t>(K);
+  SY = INTCONST;
+}
+
+// Appends a piece of LENGTH collected characters to the literal's chain.
+void ADDCHUNK(CONSTPTR& LAST, const STRNG& CHSTRING, int LENGTH) {
+  CONSTPTR LVP = NEWCONSTANT();
+  LVP->SVAL = CHSTRING;
+  LVP->SLGTH = LENGTH;
+  LVP->SPTR = nullptr;
+  if (LAST == nullptr)
+    VAL.VALP = LVP;
+  else
+    LAST->SPTR = LVP;
+  LAST = LVP;
+}
+
+// string -> quote { character | quote quote } quote, either quote character;
+// collected in pieces of 8, a one-character literal being a plain value
+void STRING() {
+  LGTH = 0;
+  SY = STRINGCONST;
+  OP = NOOP;
+  CONSTPTR LAST = nullptr;
+  STRNG CHSTRING{};
+  const char QUOTECHAR = CH;
+  do {
+    do {
+      if (CHCNT > LINELENGTH) ERROR(170);
+      NEXTCHAR();
+      LGTH += 1;
+      if (LGTH > STRGLGTH) {
+        ADDCHUNK(LAST, CHSTRING, STRGLGTH);
+        LGTH = 1;
+      }
+      CHSTRING[LGTH - 1] = static_cast<std::uint8_t>(ICH);
+    } while (CH != QUOTECHAR);
+    NEXTCHAR();
+  } while (CH == QUOTECHAR);
+  LGTH -= 1;  // the closing quote was collected last
+  if (LGTH == 0 && LAST == nullptr) {
+    // An empty literal stands for one blank, so later stages always see a character.
+    ERROR(181);
+    LGTH = 1;
+    CHSTRING[0] = ' ';
+  }
+  if (LGTH == 1 && LAST == nullptr) {
+    VAL.IVAL = CHSTRING[0];
+  } else {
+    if (LGTH > 0) ADDCHUNK(LAST, CHSTRING, LGTH);
+    LGTH = STRINGSIZE(VAL.VALP);
+  }
+}
+
+// comment -> "(*" { character } "*)"; entered with CH on the "*"
+void PARENCOMMENT() {
+  NEXTCHAR();
+  do {
+    while (CH != '*') NEXTCHAR();
+    NEXTCHAR();
+  } while (CH != ')');
+  NEXTCHAR();
+}
+
+// comment -> "{" { character } "}"
+void BRACECOMMENT() {
+  while (CH != '}') NEXTCHAR();
+  NEXTCHAR();
+}
+
+}  // namespace
+
+void NEXTCHAR() {
+  if (CHCNT > LINELENGTH) {
+    ENDLINE();
+    BEGINLINE();
+  }
+  CHCNT += 1;
+  LINPOS += 1;
+  ICH = CHCNT > LINELENGTH ? ' ' : LINE[CHCNT];
+  if (ICH == ATAB) {
+    ICH = ' ';
+    LINPOS += 7;
+  } else if (ICH == AFORM) {
+    ICH = ' ';
+    LISTLINES = MAXPAGE + 1;
+  }
+  CH = static_cast<char>(ICH);
+}
+
+void INSYMBOL() {
+  for (;;) {
+    while (CH == ' ') NEXTCHAR();
+    if (ISLETTER(CH)) return WORD();
+    if (ISDIGIT(CH)) return DECIMAL();
+    switch (CH) {
+      case '\'':
+      case '"':
+        return STRING();
+      case ':':
+        NEXTCHAR();
+        OP = NOOP;
+        SY = COLON;
+        if (CH == '=') {
+          SY = BECOMES;
+          NEXTCHAR();
+        }
+        return;
+      case '.':
+        // ".." is delivered as COLON, the subrange symbol
+        NEXTCHAR();
+        OP = NOOP;
+        SY = PERIOD;
+        if (CH == '.') {
+          SY = COLON;
+          NEXTCHAR();
+        }
+        return;
+      case '<':
+        NEXTCHAR();
+        SY = RELOP;
+        OP = LTOP;
+        if (CH == '=') {
+          OP = LEOP;
+          NEXTCHAR();
+        } else if (CH == '>') {
+          OP = NEOP;
+          NEXTCHAR();
+        }
+        return;
+      case '>':
+        NEXTCHAR();
+        SY = RELOP;
+        OP = GTOP;
+        if (CH == '=') {
+          OP = GEOP;
+          NEXTCHAR();
+        }
+        return;
+      case '(':
+        NEXTCHAR();
+        if (CH == '*') {
+          PARENCOMMENT();
+          continue;
+        }
+        SY = LPARENT;
+        OP = NOOP;
+        return;
+      case '{':
+        BRACECOMMENT();
+        continue;
+      case '$':
+        return HEXADECIMAL();
+      default:
+        // Codes 128..255 have no symbol, like every unlisted character.
+        SY = ICH < 128 ? SSY[ICH] : OTHERSY;
+        OP = ICH < 128 ? SOP[ICH] : NOOP;
+        NEXTCHAR();
+        if (SY == OTHERSY) ERROR(176);
+        return;
+    }
+  }
+}
+
+int STRINGSIZE(CONSTPTR LVP) {
+  int SIZE = 0;
+  for (; LVP != nullptr; LVP = LVP->SPTR) SIZE += LVP->SLGTH;
+  return SIZE;
+}
