@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iomanip>
+#include <sstream>
 #include <system_error>
 
 #include "listing/diagnostics.h"
@@ -59,8 +60,9 @@ void SKIPBLOCK() {
   }
 }
 
-void SUMMARY() {
-  std::ostream& CON = *CONSOLE;
+// The summary; its console lines go to CON, held back by the caller until
+// the files are known to be written.
+void SUMMARY(std::ostream& CON) {
   std::ostream& LIST = *LISTFILE;
   CON << '\n';
   ENDLINELIST();
@@ -123,8 +125,12 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   const std::string LISTNAME = LISTINGNAME(SOURCENAME);
   if (FINISHED && RESULT.STATUS == EXITCOMPILED && DELIVERED(FLISTING, LISTNAME, RESULT) &&
       DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) {
-    SUMMARY();
-    if (DELIVERED(FLISTING, LISTNAME, RESULT)) FOBJECT << (ERRFLAG ? "P1010000\n" : "P9\n");
+    std::ostringstream CONSOLELINES;
+    SUMMARY(CONSOLELINES);
+    if (DELIVERED(FLISTING, LISTNAME, RESULT)) {
+      FOBJECT << (ERRFLAG ? "P1010000\n" : "P9\n");
+      if (DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) FCONSOLE << CONSOLELINES.str();
+    }
   }
   DELIVERED(FLISTING, LISTNAME, RESULT);
   DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT);

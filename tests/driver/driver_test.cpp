@@ -1,0 +1,206 @@
+// The whole run: naming, heading, summary, end records, repeated runs in one
+// process, and the executable's handling of files it cannot use.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "driver/compiler.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BANNER = "Korvalen compiler V1.4 Tallowmere version August 2020\n\n";
+const std::string HEADER = "\f\n\nKorvalen V1.4 Source listing     ";
+
+TEST(BaseName, CutsTheFileNamePartAtItsFirstDot) {
+  const struct {
+    const char* SOURCE;
+    const char* OBJECT;
+  } CASES[] = {
+      {"prog.pas", "prog.obp"},
+      {"src.test.pas", "src.obp"},
+      {"dir.v2/prog.pas", "dir.v2/prog.obp"},
+      {"./hello.pas", "./hello.obp"},
+      {"../work/x.pas", "../work/x.obp"},
+      {".hidden.pas", ".hidden.obp"},
+      {"a/.hidden", "a/.hidden.obp"},
+      {"noext", "noext.obp"},
+      {"dir.v2/noext", "dir.v2/noext.obp"},
+  };
+  for (const auto& C : CASES) {
+    EXPECT_EQ(OBJECTNAME(C.SOURCE), C.OBJECT) << C.SOURCE;
+    const std::string OBJ = C.OBJECT;
+    EXPECT_EQ(LISTINGNAME(C.SOURCE), OBJ.substr(0, OBJ.size() - 4) + ".lst") << C.SOURCE;
+  }
+}
+
+TEST(Run, SuccessfulRunWritesSummaryAndEndRecord) {
+  const RUN R = COMPILETEXT("program p(input, output);\nbegin\nend.\n", "p.pas");
+  EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
+  EXPECT_EQ(R.OBJECT, "P9\n");
+  EXPECT_EQ(R.CONSOLE, "\nKorvalen Compilation successful\n");
+  EXPECT_EQ(R.LISTING, HEADER + "p.pas               " + "               Page    1\n\n\n"
+                           "    1: program p(input, output);\n"
+                           "    2: begin\n"
+                           "    3: end.\n"
+                           "\n"
+                           " Korvalen Compilation successful\n");
+}
+
+TEST(Run, ErrorsEndTheObjectFileWithTheFailureRecord) {
+  const RUN R = COMPILETEXT("program 5;\nbegin end.\n");
+  EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
+  EXPECT_EQ(R.OBJECT, "P1010000\n");
+  // Error 2 stands after the 5: the look-ahead is the blank after it, column 10.
+  EXPECT_EQ(R.CONSOLE,
+            "\n    1: program 5;\n"
+            " ****          ^2\n"
+            "             2 = Syntax: identifier expected             \n"
+            "\n\n Korvalen Compilation :    1 errors \n");
+  EXPECT_NE(R.LISTING.find("\n Korvalen Compilation :    1 errors \n"), std::string::npos);
+}
+
+TEST(Run, HeadingWithoutNameLosesNothingAfterItsSemicolon) {
+  // The ";" right after "program" ends the heading; reading on past it would
+  // swallow the rest of the source looking for another.
+  const RUN R = COMPILETEXT("program;\nend.\n");
+  EXPECT_EQ(R.OBJECT, "P1010000\n");
+  EXPECT_NE(R.CONSOLE.find("2 = Syntax: identifier expected"), std::string::npos);
+  EXPECT_EQ(R.CONSOLE.find("Premature END"), std::string::npos);
+}
+
+TEST(Run, HeadingWithoutSemicolonRunsToPrematureEnd) {
+  const RUN R = COMPILETEXT("program p\nbegin end.\n");
+  EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
+  EXPECT_EQ(R.OBJECT, "P1010000\n");
+  EXPECT_EQ(R.CONSOLE, "\nPremature END of source file\n");
+  EXPECT_EQ(R.LISTING.substr(R.LISTING.size() - 31), "\n\nPremature END of source file\n");
+}
+
+TEST(Run, EmptySourceIsPrematureEnd) {
+  const RUN R = COMPILETEXT("");
+  EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
+  EXPECT_EQ(R.OBJECT, "P1010000\n");
+  EXPECT_EQ(R.CONSOLE, "\nPremature END of source file\n");
+}
+
+TEST(Run, NothingCarriesOverBetweenRuns) {
+  const std::string A = "program a;\n{ comment }\nbegin x := 'abcdefghij' ! 99999 end.\n";
+  const std::string B = "program b;\nbegin\n" + std::string(70, '!') + "\n" + std::string(60, '\n') + "end.\n";
+  const RUN FIRST = COMPILETEXT(A, "a.pas");
+  const RUN OTHER = COMPILETEXT(B, "b.pas");
+  const RUN AGAIN = COMPILETEXT(A, "a.pas");
+  EXPECT_NE(FIRST.LISTING, OTHER.LISTING);
+  EXPECT_EQ(FIRST.OBJECT, AGAIN.OBJECT);
+  EXPECT_EQ(FIRST.LISTING, AGAIN.LISTING);
+  EXPECT_EQ(FIRST.CONSOLE, AGAIN.CONSOLE);
+}
+
+TEST(Run, FailedListingWritesNoSummaryAndNoEndRecord) {
+  std::istringstream SOURCE("program p;\nbegin end.\n");
+  std::ostringstream OBJECT, CONSOLE;
+  std::ostringstream LISTING;
+  LISTING.setstate(std::ios::badbit);  // as a full disk leaves it
+  const RUNRESULT R = COMPILE(SOURCE, "p.pas", OBJECT, LISTING, CONSOLE);
+  EXPECT_EQ(R.STATUS, EXITIOFAILURE);
+  EXPECT_EQ(R.FAILURE.rfind("p.lst: ", 0), 0u) << R.FAILURE;
+  EXPECT_EQ(OBJECT.str().find("P9"), std::string::npos);
+  EXPECT_EQ(CONSOLE.str().find("Compilation"), std::string::npos);
+}
+
+// The executable, run in a fresh folder of its own.
+class Executable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DIR = fs::temp_directory_path() / ("korvalen-driver-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(DIR);
+    fs::create_directories(DIR);
+  }
+  void TearDown() override { fs::remove_all(DIR); }
+
+  // Runs the compiler with ARGS in DIR, feeding INPUT on standard input.
+  int RUNS(const std::string& ARGS, const std::string& INPUT = "") {
+    WRITE("stdin.txt", INPUT);
+    const std::string COMMAND = "cd '" + DIR.string() + "' && timeout 20 '" + KORVALEN_BIN + "' " + ARGS +
+                                " <stdin.txt >stdout.txt 2>stderr.txt";
+    const int STATUS = std::system(COMMAND.c_str());
+    OUT = READ("stdout.txt");
+    return WIFEXITED(STATUS) ? WEXITSTATUS(STATUS) : -1;
+  }
+  void WRITE(const std::string& NAME, const std::string& TEXT) { std::ofstream(DIR / NAME, std::ios::binary) << TEXT; }
+  std::string READ(const std::string& NAME) {
+    std::ifstream IN(DIR / NAME, std::ios::binary);
+    std::stringstream S;
+    S << IN.rdbuf();
+    return S.str();
+  }
+  bool EXISTS(const std::string& NAME) { return fs::exists(fs::symlink_status(DIR / NAME)); }
+
+  fs::path DIR;
+  std::string OUT;
+};
+
+TEST_F(Executable, CompilesTheNamedFileBesideIt) {
+  fs::create_directories(DIR / "dir.v2");
+  WRITE("dir.v2/prog.pas", "program prog;\nbegin end.\n");
+  EXPECT_EQ(RUNS("dir.v2/prog.pas"), 0);
+  EXPECT_EQ(OUT, BANNER + "\nKorvalen Compilation successful\n");
+  EXPECT_EQ(READ("dir.v2/prog.obp"), "P9\n");
+  EXPECT_NE(READ("dir.v2/prog.lst").find("    1: program prog;\n"), std::string::npos);
+}
+
+TEST_F(Executable, AsksForTheNameWithoutArgument) {
+  WRITE("my prog.pas", "begin end.\n");
+  EXPECT_EQ(RUNS("", "my prog.pas\n"), 0);
+  EXPECT_EQ(OUT, BANNER + "Korvalen object file to load> \nKorvalen Compilation successful\n");
+  EXPECT_EQ(READ("my prog.obp"), "P9\n");
+}
+
+TEST_F(Executable, MissingFileWritesNothing) {
+  EXPECT_EQ(RUNS("absent.pas"), 1);
+  EXPECT_EQ(OUT, BANNER + "No such file\n");
+  EXPECT_FALSE(EXISTS("absent.obp"));
+  EXPECT_FALSE(EXISTS("absent.lst"));
+  // Standard input already at its end: an empty name.
+  EXPECT_EQ(RUNS(""), 1);
+  EXPECT_EQ(OUT, BANNER + "Korvalen object file to load> No such file\n");
+}
+
+TEST_F(Executable, RefusesSourcesItCannotUse) {
+  fs::create_directories(DIR / "folder.pas");
+  ASSERT_EQ(::mkfifo((DIR / "pipe.pas").c_str(), 0600), 0);
+  WRITE("x.obp", "P9\n");
+  fs::create_symlink("y.lst", DIR / "y.pas");
+  WRITE("y.lst", "begin end.\n");
+  const struct {
+    const char* ARG;
+    const char* NAMED;
+  } CASES[] = {{"folder.pas", "folder.pas: "}, {"pipe.pas", "pipe.pas: "}, {"x.obp", "x.obp: "}, {"y.pas", "y.pas: "}};
+  for (const auto& C : CASES) {
+    EXPECT_EQ(RUNS(C.ARG), 2) << C.ARG;
+    EXPECT_EQ(OUT.rfind(BANNER + C.NAMED, 0), 0u) << OUT;
+    EXPECT_EQ(std::count(OUT.begin(), OUT.end(), '\n'), 3) << OUT;  // banner, one line
+  }
+  EXPECT_FALSE(EXISTS("folder.obp"));
+  EXPECT_FALSE(EXISTS("pipe.obp"));
+  EXPECT_EQ(READ("x.obp"), "P9\n");
+  EXPECT_EQ(READ("y.lst"), "begin end.\n");
+}
+
+TEST_F(Executable, FullDiskIsReportedNotSummarised) {
+  WRITE("prog.pas", "program prog;\nbegin end.\n");
+  fs::create_symlink("/dev/full", DIR / "prog.obp");
+  EXPECT_EQ(RUNS("prog.pas"), 2);
+  EXPECT_EQ(OUT, BANNER + "prog.obp: No space left on device\n");
+}
+
+}  // namespace
