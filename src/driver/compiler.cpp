@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "declarations/block.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "objcode/objcode.h"
@@ -48,16 +49,6 @@ void PROGRAMHEADING() {
     ERROR(2);
   while (SY != SEMICOLON) INSYMBOL();
   INSYMBOL();
-}
-
-// Until the block compiler exists the main block is passed over: symbols are
-// read up to the "." that follows an "end", which ends the program.
-void SKIPBLOCK() {
-  SYMBOL LASTSY = SY;
-  while (!(SY == PERIOD && LASTSY == ENDSY)) {
-    LASTSY = SY;
-    INSYMBOL();
-  }
 }
 
 // The summary; its console lines go to CON, held back by the caller until
@@ -108,7 +99,7 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
     BEGINLINE();
     INSYMBOL();
     PROGRAMHEADING();
-    SKIPBLOCK();
+    BLOCK(BLOCKBEGSYS + STATBEGSYS, PERIOD, PROGPTR);
     ENDLINE();
     WRITEOUT();
     FINISHED = true;

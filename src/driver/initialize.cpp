@@ -5,6 +5,10 @@
 #include "listing/listing.h"
 #include "objcode/objcode.h"
 #include "scanner/scanner.h"
+#include "declarations/block.h"
+#include "statements/body.h"
+#include "statements/generators.h"
+#include "symbols/stdenv.h"
 
 namespace {
 
@@ -63,6 +67,18 @@ void CHARACTERSYMBOLS() {
   }
 }
 
+// The begin-symbol sets of the parser's recovery.
+void SYMBOLSETS() {
+  CONSTBEGSYS = {IDENT, INTCONST, STRINGCONST, ADDOP};
+  SIMPTYPEBEGSYS = CONSTBEGSYS + SETOFSYS{LPARENT};
+  TYPEBEGSYS = SIMPTYPEBEGSYS + SETOFSYS{ARROW, SETSY, PACKEDSY, ARRAYSY, RECORDSY};
+  TYPEDELS = {SETSY, ARRAYSY, RECORDSY};
+  BLOCKBEGSYS = {CONSTSY, TYPESY, VARSY, FUNCSY, PROCSY, BEGINSY};
+  SELECTSYS = {LBRACK, PERIOD, ARROW};
+  FACBEGSYS = {IDENT, INTCONST, REALCONST, STRINGCONST, NOTSY, LPARENT, LBRACK};
+  STATBEGSYS = {BEGINSY, IFSY, CASESY, REPEATSY, WHILESY, FORSY};
+}
+
 }  // namespace
 
 void INITIALIZE() {
@@ -74,18 +90,37 @@ void INITIALIZE() {
   ERRFLAG = false;
   ERRTOT = 0;
   LINECOUNT = 0;
+  DECLPART = true;
+  PRTERR = true;
   ERRINX = 0;
+  LC = LCAFTERMARKSTACK;
+  LCMAX = LCAFTERMARKSTACK;
   IC = 0;
   ICN = 0;
   SUMCHECK = 0;
+  CODEOVERFLOW = false;
   CODEBUF.fill(0);
   CH = ' ';
   ICH = ' ';
   LISTPAGES = 1;
   LISTLINES = MAXPAGE + 1;  // the first counted line opens page 1
   MXINTIO = MAXINT;
+  SYMBOLSETS();
   RESERVEDWORDS();
   CHARACTERSYMBOLS();
+  LEVEL = 0;
+  TOP = 0;
+  DISPLAY.fill(nullptr);
+  ENTERSTDTYPES();
+  STDNAMES();
+  ENTERSTNAMES();
+  ENTERUNDECL();
+  TOP = 1;
+  LEVEL = 1;
+  SAVETOP = 1;
+  DISX = 0;
+  GATTR = ATTR{};
+  PFCTTEST = false;
 
   SY = OTHERSY;
   OP = NOOP;

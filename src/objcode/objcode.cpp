@@ -1,10 +1,13 @@
 #include "objcode/objcode.h"
 
+#include "listing/diagnostics.h"
+
 std::ostream* OUTFILE;
 std::array<std::uint8_t, MAXCODE + 1> CODEBUF;
 int ICN;
 int IC;
 int SUMCHECK;
+bool CODEOVERFLOW;
 
 namespace {
 
@@ -18,6 +21,11 @@ void CHECKOUT() { HEXOUT((16383 - SUMCHECK) % 256); }
 
 void BYTEGEN(int BYTE) {
   if (ICN == MAXCODE + 1) WRITEOUT();
+  // Addresses past MAXADDR have no encoding in a jump or fix-up.
+  if (IC + ICN > MAXADDR && !CODEOVERFLOW) {
+    CODEOVERFLOW = true;
+    ERROR(184);
+  }
   CODEBUF[ICN] = static_cast<std::uint8_t>(BYTE & 0xFF);
   ICN += 1;
 }

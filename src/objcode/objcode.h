@@ -14,6 +14,7 @@ extern std::array<std::uint8_t, MAXCODE + 1> CODEBUF;
 extern int ICN;  // bytes in CODEBUF
 extern int IC;   // code address of CODEBUF[0]; wide, so a passed limit shows
 extern int SUMCHECK;
+extern bool CODEOVERFLOW;  // the code has passed MAXADDR (reported once)
 
 void BYTEGEN(int BYTE);
 void ADDRGEN(int ADDR);

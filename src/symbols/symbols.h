@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 
 // Limits and sizes of the language and the target machine.
 constexpr int DISPLIMIT = 15;
@@ -73,7 +74,13 @@ struct STRUCTURE {
 
 struct IDENTIFIER {
   ALPHA NAME{};
+  // The scope tree, ordered by name and kept balanced (HEIGHT) so that names
+  // declared in sorted order stay cheap to find. Later namesakes in the same
+  // scope are not tree nodes: they hang off the first one through DUPLINK,
+  // in declaration order (DUPLAST is the latest, kept by the first).
   IDENTPTR LLINK = nullptr, RLINK = nullptr;
+  int HEIGHT = 1;
+  IDENTPTR DUPLINK = nullptr, DUPLAST = nullptr;
   STRUCTPTR IDTYPE = nullptr;
   IDENTPTR NEXT = nullptr;
   IDCLASS KLASS = TYPES;
@@ -93,6 +100,33 @@ struct IDENTIFIER {
   bool EXTERNL = false;
 };
 
+// A set over an unscoped enumeration, one bit per ordinal: symbol sets and
+// identifier-class sets. Passed by value, combined by union and difference.
+template <class E>
+struct SETOF {
+  std::uint64_t BITS = 0;
+  constexpr SETOF() = default;
+  constexpr SETOF(std::initializer_list<E> MEMBERS) {
+    for (E M : MEMBERS) BITS |= std::uint64_t{1} << M;
+  }
+  friend constexpr SETOF operator+(SETOF A, SETOF B) {
+    A.BITS |= B.BITS;
+    return A;
+  }
+  friend constexpr SETOF operator-(SETOF A, SETOF B) {
+    A.BITS &= ~B.BITS;
+    return A;
+  }
+  friend constexpr bool operator==(SETOF A, SETOF B) = default;
+};
+
+template <class E>
+constexpr bool IN(E MEMBER, SETOF<E> S) {
+  return (S.BITS >> MEMBER) & 1;
+}
+
+using SETOFIDS = SETOF<IDCLASS>;
+
 // Every record of a run comes from these arenas; INITIALIZE empties them, so
 // nothing one compilation makes is seen by the next. A deque never moves its
 // elements, so the pointers handed out stay valid while it grows.
@@ -106,3 +140,21 @@ IDENTPTR NEWIDENTIFIER();
 
 // Eight blanks, the name of a program without a heading.
 constexpr ALPHA BLANKALPHA = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// Scopes: DISPLAY[0] holds the standard names, DISPLAY[TOP] the innermost.
+extern std::array<IDENTPTR, DISPLIMIT + 1> DISPLAY;
+extern DISPRANGE TOP;
+extern LEVRANGE LEVEL;    // static level of the routine being compiled
+extern DISPRANGE SAVETOP; // scope of the routine whose declarations are compiled
+extern DISPRANGE DISX;    // where SEARCHID found its name
+extern bool PRTERR;       // false: SEARCHID reports nothing and may return nil
+
+// Enters FCP (NAME set) into the innermost scope; a namesake there is 101.
+void ENTERID(IDENTPTR FCP);
+// The first record named ID in the tree FCP, class unchecked, or nil.
+void SEARCHSECTION(IDENTPTR FCP, IDENTPTR& FCP1);
+// The innermost record named ID of a class in FIDCLS; a namesake of another
+// class met first is 103, none at all 104 and a placeholder of the class.
+void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP);
+// The value range of an ordinal type.
+void GETBOUNDS(STRUCTPTR FSP, std::int32_t& FMIN, std::int32_t& FMAX);

@@ -45,7 +45,7 @@ TEST(BaseName, CutsTheFileNamePartAtItsFirstDot) {
 TEST(Run, SuccessfulRunWritesSummaryAndEndRecord) {
   const RUN R = COMPILETEXT("program p(input, output);\nbegin\nend.\n", "p.pas");
   EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
-  EXPECT_EQ(R.OBJECT, "P9\n");
+  EXPECT_EQ(R.OBJECT, "P400p       AF\nP105B50000A1A4\nP9\n");
   EXPECT_EQ(R.CONSOLE, "\nKorvalen Compilation successful\n");
   EXPECT_EQ(R.LISTING, HEADER + "p.pas               " + "               Page    1\n\n\n"
                            "    1: program p(input, output);\n"
@@ -58,8 +58,8 @@ TEST(Run, SuccessfulRunWritesSummaryAndEndRecord) {
 TEST(Run, ErrorsEndTheObjectFileWithTheFailureRecord) {
   const RUN R = COMPILETEXT("program 5;\nbegin end.\n");
   EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
-  EXPECT_EQ(R.OBJECT, "P1010000\n");
-  // Error 2 stands after the 5: the look-ahead is the blank after it, column 10.
+  EXPECT_EQ(R.OBJECT, "P400        FF\nP105B50000A1A4\nP1010000\n");
+  // Error 2 stands at the look-ahead after the 5: the ";" in column 10.
   EXPECT_EQ(R.CONSOLE,
             "\n    1: program 5;\n"
             " ****          ^2\n"
@@ -71,8 +71,8 @@ TEST(Run, ErrorsEndTheObjectFileWithTheFailureRecord) {
 TEST(Run, HeadingWithoutNameLosesNothingAfterItsSemicolon) {
   // The ";" right after "program" ends the heading; reading on past it would
   // swallow the rest of the source looking for another.
-  const RUN R = COMPILETEXT("program;\nend.\n");
-  EXPECT_EQ(R.OBJECT, "P1010000\n");
+  const RUN R = COMPILETEXT("program;\nbegin end.\n");
+  EXPECT_EQ(R.OBJECT, "P400        FF\nP105B50000A1A4\nP1010000\n");
   EXPECT_NE(R.CONSOLE.find("2 = Syntax: identifier expected"), std::string::npos);
   EXPECT_EQ(R.CONSOLE.find("Premature END"), std::string::npos);
 }
@@ -154,7 +154,8 @@ TEST_F(Executable, CompilesTheNamedFileBesideIt) {
   WRITE("dir.v2/prog.pas", "program prog;\nbegin end.\n");
   EXPECT_EQ(RUNS("dir.v2/prog.pas"), 0);
   EXPECT_EQ(OUT, BANNER + "\nKorvalen Compilation successful\n");
-  EXPECT_EQ(READ("dir.v2/prog.obp"), "P9\n");
+  // prog: 112 + 114 + 111 + 103 + 4 blanks = 568, check 255 - 56 = C7.
+  EXPECT_EQ(READ("dir.v2/prog.obp"), "P400prog    C7\nP105B50000A1A4\nP9\n");
   EXPECT_NE(READ("dir.v2/prog.lst").find("    1: program prog;\n"), std::string::npos);
 }
 
@@ -162,7 +163,7 @@ TEST_F(Executable, AsksForTheNameWithoutArgument) {
   WRITE("my prog.pas", "begin end.\n");
   EXPECT_EQ(RUNS("", "my prog.pas\n"), 0);
   EXPECT_EQ(OUT, BANNER + "Korvalen object file to load> \nKorvalen Compilation successful\n");
-  EXPECT_EQ(READ("my prog.obp"), "P9\n");
+  EXPECT_EQ(READ("my prog.obp"), "P400        FF\nP105B50000A1A4\nP9\n");
 }
 
 TEST_F(Executable, MissingFileWritesNothing) {

@@ -1,0 +1,70 @@
+#include "declarations/block.h"
+
+#include "declarations/sections.h"
+#include "listing/diagnostics.h"
+#include "statements/body.h"
+
+SETOFSYS CONSTBEGSYS, SIMPTYPEBEGSYS, TYPEBEGSYS, TYPEDELS, BLOCKBEGSYS, SELECTSYS, FACBEGSYS, STATBEGSYS;
+ADDRRANGE LC;
+bool DECLPART;
+
+void SKIP(SETOFSYS FSYS) {
+  while (!IN(SY, FSYS)) INSYMBOL();
+}
+
+void TEST1(SETOFSYS FSYS, int ERRORNR) {
+  if (!IN(SY, FSYS)) {
+    ERROR(ERRORNR);
+    SKIP(FSYS);
+  }
+}
+
+void TEST2(SETOFSYS FSYS, int ERRORNR, SETOFSYS S2) {
+  if (!IN(SY, FSYS)) {
+    ERROR(ERRORNR);
+    SKIP(FSYS + S2);
+  }
+}
+
+void INTEST(SYMBOL SYM, int ERRORNR) {
+  if (SY == SYM)
+    INSYMBOL();
+  else
+    ERROR(ERRORNR);
+}
+
+// block -> { [ CONST constdecls ] [ TYPE typedecls ] [ VAR vardecls ]
+//            { (PROCEDURE | FUNCTION) routine } } BEGIN body { body }
+// A section out of order ends one pass of the loop with 18; the next pass
+// compiles it. A body followed by a statement rather than FSY is compiled as
+// a further body of the same routine.
+void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP) {
+  do {
+    if (SY == CONSTSY) {
+      INSYMBOL();
+      CONSTDECLARATION(FSYS);
+    }
+    if (SY == TYPESY) {
+      INSYMBOL();
+      TYPEDECLARATION(FSYS);
+    }
+    if (SY == VARSY) {
+      INSYMBOL();
+      VARDECLARATION(FSYS);
+    }
+    while (SY == FUNCSY || SY == PROCSY) {
+      const SYMBOL LSY = SY;
+      INSYMBOL();
+      PROCDECLARATION(FSYS, LSY);
+    }
+    if (SY != BEGINSY) {
+      ERROR(18);
+      SKIP(FSYS);
+    }
+  } while (!IN(SY, STATBEGSYS));
+  INTEST(BEGINSY, 17);
+  do {
+    BODY(FSYS, FPROCP);
+    TEST2(SETOFSYS{FSY}, 6, FSYS);
+  } while (!(SY == FSY || IN(SY, BLOCKBEGSYS)));
+}

@@ -1,0 +1,25 @@
+// Blocks, the begin-symbol sets and the recovery routines every parsing
+// routine uses after a syntax error.
+#pragma once
+
+#include "scanner/scanner.h"
+#include "symbols/symbols.h"
+
+extern SETOFSYS CONSTBEGSYS, SIMPTYPEBEGSYS, TYPEBEGSYS, TYPEDELS, BLOCKBEGSYS, SELECTSYS,
+    FACBEGSYS, STATBEGSYS;
+
+extern ADDRRANGE LC;  // location counter of the data area being laid out
+extern bool DECLPART;
+
+// Reads symbols until one of FSYS.
+void SKIP(SETOFSYS FSYS);
+// Unless SY is in FSYS: error ERRORNR and a skip to FSYS.
+void TEST1(SETOFSYS FSYS, int ERRORNR);
+// Unless SY is in FSYS: error ERRORNR and a skip to FSYS or S2.
+void TEST2(SETOFSYS FSYS, int ERRORNR, SETOFSYS S2);
+// Reads past SYM, or reports ERRORNR and reads nothing.
+void INTEST(SYMBOL SYM, int ERRORNR);
+
+// One block: declarations, then the statement part, for the routine FPROCP.
+// FSY must follow the block; it is checked, not consumed.
+void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP);

@@ -1,0 +1,64 @@
+#include "statements/body.h"
+
+#include "declarations/block.h"
+#include "objcode/instructions.h"
+#include "objcode/objcode.h"
+#include "statements/generators.h"
+#include "statements/statement.h"
+
+ADDRRANGE LCMAX;
+
+int SLOTSIZE(IDENTPTR FCP) {
+  // A value parameter of an unstructured type other than one byte is passed
+  // whole; everything else (var parameters, structures, a lost type) by a
+  // 2-byte slot.
+  const STRUCTPTR LSP = FCP->IDTYPE;
+  if (FCP->VKIND == ACTUAL && LSP != nullptr && LSP->FORM < ARRAYS && LSP->SIZE != 1) return LSP->SIZE;
+  return PTRSIZE;
+}
+
+namespace {
+
+// Copies each structured value parameter from the address the caller left
+// in its slot into the routine's own storage for it.
+void COPYVALUEPARAMETERS(IDENTPTR FPROCP) {
+  int LLC1 = LCAFTERMARKSTACK;
+  for (IDENTPTR LCP = FPROCP->NEXT; LCP != nullptr; LCP = LCP->NEXT) {
+    if (LCP->KLASS != VARS) continue;
+    // A parameter whose type was lost still has its slot in the layout.
+    LLC1 += SLOTSIZE(LCP);
+    const STRUCTPTR LSP = LCP->IDTYPE;
+    if (LSP == nullptr || LSP->FORM <= POWER || LCP->VKIND != ACTUAL) continue;
+    LDAGEN(0, LCP->VADDR);
+    if (LLC1 < SHORTDPLMT) {
+      BYTEGEN(LODW);
+      BYTEGEN(LLC1);
+    } else {
+      LDAGEN(0, LLC1);
+      BYTEGEN(INDW);
+    }
+    GENUJPENT(MOV, LSP->SIZE);
+  }
+}
+
+}  // namespace
+
+void BODY(SETOFSYS FSYS, IDENTPTR FPROCP) {
+  const int ENTNAME = FPROCP->PFNAME;
+  WRITEOUT();
+  ENTRYOUT(ENTNAME, FPROCP->NAME);
+  const int SEGSIZE = IC + ICN;
+  GENUJPENT(ENT, 0);
+  COPYVALUEPARAMETERS(FPROCP);
+  LCMAX = LC;
+  bool MORE;
+  do {
+    do STATEMENT(FSYS + SETOFSYS{SEMICOLON, ENDSY});
+    while (IN(SY, STATBEGSYS));
+    MORE = SY == SEMICOLON;
+    if (MORE) INSYMBOL();
+  } while (MORE);
+  INTEST(ENDSY, 13);
+  BYTEGEN(RET);
+  PLANTADDRESS(SEGSIZE + 1, LCMAX - LCAFTERMARKSTACK);
+}

@@ -1,0 +1,46 @@
+// The operand description and the generators that turn it into code.
+#pragma once
+
+#include <cstdint>
+
+#include "symbols/symbols.h"
+
+enum ATTRKIND : std::uint8_t { CST, VARBL, EXPR };
+enum VACCESS : std::uint8_t { DRCT, INDRCT };
+
+// A lazy operand: described, not yet loaded. The consumer decides whether to
+// load it, take its address or store into it.
+struct ATTR {
+  STRUCTPTR TYPTR = nullptr;  // nil: the type was lost to an error already reported
+  ATTRKIND KIND = CST;
+  // CST: the value; IVAL for an ordinal, VALP for a set or string constant.
+  // No code has been emitted for it.
+  VALU CVAL;
+  // VARBL: DRCT, at DPLMT in the frame of static level LEVEL, nothing emitted
+  // (type of at most 2 bytes, DPLMT below 256); INDRCT, at DPLMT plus the
+  // address that the code emitted so far leaves on the stack.
+  VACCESS ACCESS = DRCT;
+  LEVRANGE LEVEL = 0;
+  ADDRRANGE DPLMT = 0;
+  // EXPR: the code emitted so far leaves the value on the stack.
+};
+
+extern ATTR GATTR;
+// A call of a declared routine has been compiled since the current statement
+// or call began: the call being finished must push its argument byte count.
+extern bool PFCTTEST;
+
+constexpr int SHORTDPLMT = 256;  // displacements below this take one byte
+
+void LDCIGEN(std::int32_t VALUE);
+void LDAGEN(int LEVEL, ADDRRANGE DPLMT);  // LEVEL: a level difference
+void LODGEN(int LEVEL, const ATTR& FATTR);
+void INCGEN(std::int32_t INC);
+void CSPGEN(int STPR);
+void LOADSETCONSTANT(INTSET SETCONST);
+void CONDGEN(int FOP, const ATTR& FATTR);
+void FALSEJUMPGEN(int FADDR);
+void CALLUSERPROCGEN(int FP1, int FP2);
+void LOAD();
+void LOADADDRESS();
+void STORE(const ATTR& FATTR);
