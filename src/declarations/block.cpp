@@ -1,12 +1,35 @@
 #include "declarations/block.h"
 
+#include "declarations/constants.h"
 #include "declarations/sections.h"
+#include "declarations/types.h"
+#include "declarations/variables.h"
 #include "listing/diagnostics.h"
 #include "statements/body.h"
 
 SETOFSYS CONSTBEGSYS, SIMPTYPEBEGSYS, TYPEBEGSYS, TYPEDELS, BLOCKBEGSYS, SELECTSYS, FACBEGSYS, STATBEGSYS;
 ADDRRANGE LC;
 bool DECLPART;
+int NESTING;
+bool LCOVERFLOW;
+
+NESTINGGUARD::NESTINGGUARD(SETOFSYS FSYS) : TOODEEP(++NESTING > MAXNESTING) {
+  if (TOODEEP) {
+    ERROR(185);
+    SKIP(FSYS);
+  }
+}
+
+NESTINGGUARD::~NESTINGGUARD() { --NESTING; }
+
+void ADVANCELC(int SIZE) {
+  LC += SIZE;
+  if (LC > MAXADDR) {
+    if (!LCOVERFLOW) ERROR(182);
+    LCOVERFLOW = true;
+    LC = MAXADDR;
+  }
+}
 
 void SKIP(SETOFSYS FSYS) {
   while (!IN(SY, FSYS)) INSYMBOL();

@@ -11,6 +11,24 @@ extern SETOFSYS CONSTBEGSYS, SIMPTYPEBEGSYS, TYPEBEGSYS, TYPEDELS, BLOCKBEGSYS, 
 extern ADDRRANGE LC;  // location counter of the data area being laid out
 extern bool DECLPART;
 
+// The parser's own recursion is bounded so that deeply nested source cannot
+// exhaust the stack: a construct nested deeper than MAXNESTING is reported
+// (185) and skipped to FSYS.
+constexpr int MAXNESTING = 200;
+extern int NESTING;
+extern bool LCOVERFLOW;  // the data area being laid out has passed MAXADDR
+
+struct NESTINGGUARD {
+  bool TOODEEP;
+  explicit NESTINGGUARD(SETOFSYS FSYS);
+  ~NESTINGGUARD();
+  NESTINGGUARD(const NESTINGGUARD&) = delete;
+  NESTINGGUARD& operator=(const NESTINGGUARD&) = delete;
+};
+
+// Adds SIZE bytes to the data area; past MAXADDR it is reported once and capped.
+void ADVANCELC(int SIZE);
+
 // Reads symbols until one of FSYS.
 void SKIP(SETOFSYS FSYS);
 // Unless SY is in FSYS: error ERRORNR and a skip to FSYS.

@@ -2,25 +2,6 @@
 
 #include "declarations/block.h"
 
-namespace {
-
-// Passes over a section up to the next section keyword or statement, taking
-// each record type (whose variant part begins with "case") as a whole.
-void PASSSECTION(SETOFSYS FSYS) {
-  int DEPTH = 0;
-  while (DEPTH > 0 || !IN(SY, FSYS)) {
-    if (SY == RECORDSY) DEPTH += 1;
-    else if (SY == ENDSY && DEPTH > 0) DEPTH -= 1;
-    INSYMBOL();
-  }
-}
-
-}  // namespace
-
-void CONSTDECLARATION(SETOFSYS FSYS) { PASSSECTION(FSYS); }
-void TYPEDECLARATION(SETOFSYS FSYS) { PASSSECTION(FSYS); }
-void VARDECLARATION(SETOFSYS FSYS) { PASSSECTION(FSYS); }
-
 // A routine is passed over whole: its heading, and unless it is forward or
 // extern its block, up to the "end" of its body and the ";" after it. Routines
 // nested in it each add a body (or a directive) to pass before its own.

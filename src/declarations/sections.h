@@ -1,12 +1,8 @@
-// The declaration sections of a block. Until each section's compiler exists
-// its text is passed over, so that a program with declarations still reaches
-// its statement part.
+// Routine declarations. Until their compiler exists a routine's text is
+// passed over, so that the program around it still compiles.
 #pragma once
 
 #include "scanner/scanner.h"
 
-void CONSTDECLARATION(SETOFSYS FSYS);
-void TYPEDECLARATION(SETOFSYS FSYS);
-void VARDECLARATION(SETOFSYS FSYS);
 // FSY: PROCSY or FUNCSY, the symbol that began the heading.
 void PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY);

@@ -1,7 +1,26 @@
-// Type tests shared by the statement and expression compilers.
+// Type denoters, type declarations, and the type tests shared by the
+// statement and expression compilers.
 #pragma once
 
+#include "scanner/scanner.h"
 #include "symbols/symbols.h"
 
+// Pointer types waiting for a type declared later in the section, newest
+// first: NAME the awaited type, IDTYPE the pointer structure.
+extern IDENTPTR FWPTR;
+
+// type -> simpletype | "^" identifier | [ PACKED ] ( array | record | set )
+// FSIZE: the type's size, 1 when it is missing.
+void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE);
+// simpletype -> identifier | "(" identifier { "," identifier } ")" | constant ".." constant
+void SIMPLETYPE(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE);
+// typedecls -> identifier "=" type ";" { identifier "=" type ";" }
+void TYPEDECLARATION(SETOFSYS FSYS);
+// Reports the forward pointer list, one line per name after PREFIX, and empties it.
+void LISTUNRESOLVED(const char* PREFIX);
+
+// Compatible types: the same type, either one lost to an error, or related
+// through subranges, pointers, sets and arrays of equal size.
+bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2);
 // A character array: a string constant's type or a variable that can hold one.
 bool ISSTRING(STRUCTPTR FSP);

@@ -6,6 +6,8 @@
 #include "objcode/objcode.h"
 #include "scanner/scanner.h"
 #include "declarations/block.h"
+#include "declarations/types.h"
+#include "declarations/variables.h"
 #include "statements/body.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
@@ -90,10 +92,13 @@ void INITIALIZE() {
   ERRFLAG = false;
   ERRTOT = 0;
   LINECOUNT = 0;
+  FWPTR = nullptr;
   DECLPART = true;
   PRTERR = true;
   ERRINX = 0;
   LC = LCAFTERMARKSTACK;
+  LCOVERFLOW = false;
+  NESTING = 0;
   LCMAX = LCAFTERMARKSTACK;
   IC = 0;
   ICN = 0;
@@ -119,6 +124,7 @@ void INITIALIZE() {
   LEVEL = 1;
   SAVETOP = 1;
   DISX = 0;
+  FILENUMBER = 4;
   GATTR = ATTR{};
   PFCTTEST = false;
 

@@ -1,0 +1,59 @@
+#include "declarations/variables.h"
+
+#include "declarations/block.h"
+#include "declarations/types.h"
+#include "listing/diagnostics.h"
+
+int FILENUMBER;
+
+void VARDECLARATION(SETOFSYS FSYS) {
+  do {
+    IDENTPTR NXT = nullptr;  // this declaration's names, newest first
+    bool MORE;
+    do {
+      if (SY == IDENT) {
+        IDENTPTR LCP = NEWIDENTIFIER();
+        LCP->NAME = ID;
+        LCP->KLASS = VARS;
+        LCP->IDTYPE = nullptr;
+        LCP->VKIND = ACTUAL;
+        LCP->VLEV = LEVEL;
+        LCP->NEXT = NXT;
+        ENTERID(LCP);
+        NXT = LCP;
+        INSYMBOL();
+      } else {
+        ERROR(2);
+      }
+      TEST2(SETOFSYS{COMMA, COLON} + TYPEDELS + FSYS, 6, SETOFSYS{SEMICOLON});
+      MORE = SY == COMMA;
+      if (MORE) INSYMBOL();
+    } while (MORE);
+    INTEST(COLON, 5);
+    STRUCTPTR LSP;
+    int LSIZE;
+    TYP(SETOFSYS{SEMICOLON} + TYPEDELS + FSYS, LSP, LSIZE);
+    // The last name gets the lowest address; a file takes a number instead.
+    for (; NXT != nullptr; NXT = NXT->NEXT) {
+      NXT->IDTYPE = LSP;
+      if (LSP != nullptr && LSP->FORM == FILES) {
+        NXT->VADDR = FILENUMBER;
+        if (FILENUMBER > MAXFILES) ERROR(180);
+        FILENUMBER += 1;
+      } else {
+        ADVANCELC(LSIZE);
+        NXT->VADDR = LC;
+      }
+    }
+    if (SY == SEMICOLON) {
+      INSYMBOL();
+      TEST1(SETOFSYS{IDENT} + FSYS, 6);
+    } else {
+      ERROR(14);
+    }
+  } while (SY == IDENT || IN(SY, TYPEDELS));
+  if (FWPTR != nullptr) {
+    ERROR(118);
+    LISTUNRESOLVED("type-id ");
+  }
+}
