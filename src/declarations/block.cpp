@@ -12,6 +12,7 @@ ADDRRANGE LC;
 bool DECLPART;
 int NESTING;
 bool LCOVERFLOW;
+std::vector<IDENTPTR> OPENROUTINES;
 
 NESTINGGUARD::NESTINGGUARD(SETOFSYS FSYS) : TOODEEP(++NESTING > MAXNESTING) {
   if (TOODEEP) {
@@ -62,6 +63,7 @@ void INTEST(SYMBOL SYM, int ERRORNR) {
 // compiles it. A body followed by a statement rather than FSY is compiled as
 // a further body of the same routine.
 void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP) {
+  OPENROUTINES.push_back(FPROCP);
   do {
     if (SY == CONSTSY) {
       INSYMBOL();
@@ -90,4 +92,5 @@ void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP) {
     BODY(FSYS, FPROCP);
     TEST2(SETOFSYS{FSY}, 6, FSYS);
   } while (!(SY == FSY || IN(SY, BLOCKBEGSYS)));
+  OPENROUTINES.pop_back();
 }

@@ -2,6 +2,8 @@
 // routine uses after a syntax error.
 #pragma once
 
+#include <vector>
+
 #include "scanner/scanner.h"
 #include "symbols/symbols.h"
 
@@ -25,6 +27,10 @@ struct NESTINGGUARD {
   NESTINGGUARD(const NESTINGGUARD&) = delete;
   NESTINGGUARD& operator=(const NESTINGGUARD&) = delete;
 };
+
+// The routines whose blocks are being compiled, outermost first: the frames
+// that are open wherever the code now being compiled runs.
+extern std::vector<IDENTPTR> OPENROUTINES;
 
 // Adds SIZE bytes to the data area; past MAXADDR it is reported once and capped.
 void ADVANCELC(int SIZE);

@@ -21,10 +21,12 @@ enum OPCODE : std::uint8_t {
   FRB = 0xC0, LDCE = 0xC1, SFIL = 0xC2, MOVF = 0xC4
 };
 
-// Offsets from a comparison's base opcode (LEQ, LES, EQU, or the set bases
-// FOR and LEQP, which CONDGEN turns into LEQP and GEQP).
+// Offsets from a comparison's base opcode (LEQ, LES, EQU, or a set base).
 constexpr int BLOCKCOMPARE = 2;  // byte blocks of a given length
 constexpr int SETCOMPARE = 3;    // 8-byte sets
+// The bases of set inclusion, which CONDGEN turns into LEQP and GEQP.
+constexpr int SUBSETBASE = LEQP - SETCOMPARE;
+constexpr int SUPERSETBASE = GEQP - SETCOMPARE;
 
 // What follows an opcode byte.
 enum OPERANDS : std::uint8_t {

@@ -2,8 +2,23 @@
 #pragma once
 
 #include "scanner/scanner.h"
+#include "symbols/symbols.h"
 
-// statement -> (passed over until the statement compiler exists): the
-// symbols of one statement, brackets begin/case ... end and repeat ... until
-// taken whole, up to a symbol of FSYS that cannot begin a statement.
+// statement -> [ assignment | call | compound | if | case | repeat | while | for ]
 void STATEMENT(SETOFSYS FSYS);
+// sequence -> statement { ";" statement }, each statement followed by FSYS
+// (which holds the sequence's closing symbol)
+void STATEMENTSEQUENCE(SETOFSYS FSYS);
+// assignment -> variable ":=" expression, FCP read past
+void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP);
+// compound -> BEGIN sequence END, BEGIN read past
+void COMPOUNDSTATEMENT(SETOFSYS FSYS);
+
+// The conditional and loop statements, their word symbol read past.
+void IFSTATEMENT(SETOFSYS FSYS);
+void WHILESTATEMENT(SETOFSYS FSYS);
+void REPEATSTATEMENT(SETOFSYS FSYS);
+void FORSTATEMENT(SETOFSYS FSYS);
+// case -> CASE expression OF ... END. Until case statements are compiled the
+// text is passed over up to its END.
+void CASESTATEMENT(SETOFSYS FSYS);

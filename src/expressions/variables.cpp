@@ -1,0 +1,188 @@
+#include "expressions/variables.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "declarations/block.h"
+#include "declarations/types.h"
+#include "expressions/expressions.h"
+#include "listing/diagnostics.h"
+#include "objcode/instructions.h"
+#include "objcode/objcode.h"
+#include "symbols/stdenv.h"
+
+namespace {
+
+bool ISOPEN(IDENTPTR FCP) { return std::find(OPENROUTINES.begin(), OPENROUTINES.end(), FCP) != OPENROUTINES.end(); }
+
+// The identifier itself: a small variable stays direct, anything else has
+// its address pushed at once.
+void HEAD(IDENTPTR FCP) {
+  GATTR.TYPTR = FCP->IDTYPE;
+  GATTR.KIND = VARBL;
+  GATTR.ACCESS = DRCT;
+  GATTR.LEVEL = 0;
+  GATTR.DPLMT = 0;
+  if (FCP->KLASS == VARS) {
+    if (GATTR.TYPTR == nullptr) return;
+    const int LD = LEVEL - FCP->VLEV;
+    if (FCP->VKIND == ACTUAL && FCP->VADDR < SHORTDPLMT && GATTR.TYPTR->SIZE <= INTSIZE) {
+      GATTR.LEVEL = FCP->VLEV;
+      GATTR.DPLMT = FCP->VADDR;
+      return;
+    }
+    GATTR.ACCESS = INDRCT;
+    if (FCP->VKIND == ACTUAL) {
+      LDAGEN(LD, FCP->VADDR);
+    } else if (FCP->VADDR < SHORTDPLMT) {
+      // A variable parameter's slot holds the address of the variable.
+      BYTEGEN(LODW + LD);
+      BYTEGEN(FCP->VADDR);
+    } else {
+      LDAGEN(LD, FCP->VADDR);
+      BYTEGEN(INDW);
+    }
+  } else if (FCP->KLASS == FUNC) {
+    if (FCP->PFDECKIND == STANDARD) {
+      ERROR(150);
+      GATTR.TYPTR = nullptr;
+    } else if (!ISOPEN(FCP)) {
+      // The result lives in the function's own frame, which is open only
+      // in its body and the routines nested in it.
+      ERROR(187);
+      GATTR.TYPTR = nullptr;
+    } else {
+      GATTR.LEVEL = FCP->PFLEV + 1;
+      GATTR.DPLMT = 0;
+    }
+  }
+}
+
+// index -> "[" expression { "," expression } "]": each index adds its
+// byte offset to the array's address.
+void INDEXLIST(SETOFSYS FSYS) {
+  do {
+    ATTR LATTR = GATTR;
+    if (LATTR.TYPTR != nullptr && LATTR.TYPTR->FORM != ARRAYS) {
+      ERROR(138);
+      LATTR.TYPTR = nullptr;
+    }
+    LOADADDRESS();
+    INSYMBOL();
+    EXPRESSION(FSYS + SETOFSYS{COMMA, RBRACK});
+    // Only an ordinal constant is folded into the offset.
+    const bool FOLD = GATTR.KIND == CST && (GATTR.TYPTR == nullptr || GATTR.TYPTR->FORM <= SUBRANGE);
+    if (!FOLD) LOAD();
+    if (GATTR.TYPTR != nullptr && GATTR.TYPTR->FORM > SUBRANGE) ERROR(113);
+    if (LATTR.TYPTR == nullptr) {
+      // No array to index (138, or an operand already in error): what is
+      // left is the index, which must not be taken for a variable.
+      GATTR.TYPTR = nullptr;
+    } else {
+      long long OFFSET = GATTR.CVAL.IVAL;
+      const STRUCTPTR INDEXTYPE = LATTR.TYPTR->INDEXTYPE;
+      if (!COMPTYPES(INDEXTYPE, GATTR.TYPTR)) {
+        ERROR(139);
+      } else if (INDEXTYPE != nullptr) {
+        std::int32_t LMIN, LMAX;
+        GETBOUNDS(INDEXTYPE, LMIN, LMAX);
+        if (FOLD) {
+          if (OFFSET < LMIN || OFFSET > LMAX) ERROR(174);
+          OFFSET -= LMIN;
+        } else {
+          INCGEN(-LMIN);
+        }
+      }
+      GATTR.TYPTR = LATTR.TYPTR->STYPE;
+      if (GATTR.TYPTR != nullptr) {
+        const int SIZE = GATTR.TYPTR->SIZE;
+        if (FOLD) {
+          OFFSET = std::clamp<long long>(OFFSET * SIZE, std::numeric_limits<std::int32_t>::min(),
+                                         std::numeric_limits<std::int32_t>::max());
+          LDCIGEN(static_cast<std::int32_t>(OFFSET));
+        } else if (SIZE != 1) {
+          LDCIGEN(SIZE);
+          BYTEGEN(MPI);
+        }
+      }
+      BYTEGEN(ADI);
+      GATTR.KIND = VARBL;
+      GATTR.ACCESS = INDRCT;
+      GATTR.DPLMT = 0;
+    }
+  } while (SY == COMMA);
+  INTEST(RBRACK, 12);
+}
+
+// field -> "." identifier: a direct record counts down from its displacement,
+// one reached by address adds the offset.
+void FIELDSELECTION() {
+  if (GATTR.TYPTR != nullptr && GATTR.TYPTR->FORM != RECORDS) {
+    ERROR(140);
+    GATTR.TYPTR = nullptr;
+  }
+  INSYMBOL();
+  if (SY != IDENT) {
+    ERROR(2);
+    return;
+  }
+  if (GATTR.TYPTR != nullptr) {
+    IDENTPTR LCP;
+    SEARCHSECTION(GATTR.TYPTR->FSTFLD, LCP);
+    if (LCP == nullptr) {
+      ERROR(152);
+      GATTR.TYPTR = nullptr;
+    } else {
+      GATTR.TYPTR = LCP->IDTYPE;
+      if (GATTR.ACCESS == INDRCT)
+        GATTR.DPLMT += LCP->VADDR;
+      else
+        GATTR.DPLMT -= LCP->VADDR;
+    }
+  }
+  INSYMBOL();
+}
+
+// dereference -> "^"
+void DEREFERENCE() {
+  if (GATTR.TYPTR != nullptr) {
+    if (GATTR.TYPTR->FORM == POINTER) {
+      LOAD();
+      GATTR.TYPTR = GATTR.TYPTR->STYPE;
+      GATTR.KIND = VARBL;
+      GATTR.ACCESS = INDRCT;
+      GATTR.DPLMT = 0;
+    } else {
+      ERROR(141);
+    }
+  }
+  INSYMBOL();
+}
+
+}  // namespace
+
+void VARIABLE(SETOFSYS FSYS) {
+  IDENTPTR LCP;
+  if (SY == IDENT) {
+    SEARCHID(SETOFIDS{VARS}, LCP);
+    INSYMBOL();
+  } else {
+    ERROR(2);
+    LCP = UVARPTR;
+  }
+  SELECTOR(FSYS, LCP);
+}
+
+void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
+  HEAD(FCP);
+  TEST1(SELECTSYS + FSYS, 59);
+  while (IN(SY, SELECTSYS)) {
+    if (SY == LBRACK)
+      INDEXLIST(FSYS);
+    else if (SY == PERIOD)
+      FIELDSELECTION();
+    else
+      DEREFERENCE();
+    TEST1(FSYS + SELECTSYS, 6);
+  }
+}
