@@ -1,7 +1,7 @@
 #include "declarations/block.h"
 
 #include "declarations/constants.h"
-#include "declarations/sections.h"
+#include "declarations/procedures.h"
 #include "declarations/types.h"
 #include "declarations/variables.h"
 #include "listing/diagnostics.h"
@@ -64,6 +64,7 @@ void INTEST(SYMBOL SYM, int ERRORNR) {
 // a further body of the same routine.
 void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP) {
   OPENROUTINES.push_back(FPROCP);
+  std::vector<IDENTPTR> FORWARDS;  // routines declared forward in this block
   do {
     if (SY == CONSTSY) {
       INSYMBOL();
@@ -80,7 +81,8 @@ void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP) {
     while (SY == FUNCSY || SY == PROCSY) {
       const SYMBOL LSY = SY;
       INSYMBOL();
-      PROCDECLARATION(FSYS, LSY);
+      const IDENTPTR LCP = PROCDECLARATION(FSYS, LSY);
+      if (LCP->FORWDECL) FORWARDS.push_back(LCP);
     }
     if (SY != BEGINSY) {
       ERROR(18);
@@ -92,5 +94,8 @@ void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP) {
     BODY(FSYS, FPROCP);
     TEST2(SETOFSYS{FSY}, 6, FSYS);
   } while (!(SY == FSY || IN(SY, BLOCKBEGSYS)));
+  // A forward routine never completed has no code: calling it cannot work.
+  for (IDENTPTR LCP : FORWARDS)
+    if (LCP->FORWDECL && LCP->CALLED) ERROR(117);
   OPENROUTINES.pop_back();
 }

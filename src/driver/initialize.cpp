@@ -6,9 +6,11 @@
 #include "objcode/objcode.h"
 #include "scanner/scanner.h"
 #include "declarations/block.h"
+#include "declarations/procedures.h"
 #include "declarations/types.h"
 #include "declarations/variables.h"
 #include "statements/body.h"
+#include "statements/casestat.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
 
@@ -87,6 +89,7 @@ void INITIALIZE() {
   CONSTARENA.clear();
   STRUCTARENA.clear();
   IDENTARENA.clear();
+  CASEARENA.clear();
   PROGPTR = nullptr;
 
   ERRFLAG = false;
@@ -126,6 +129,8 @@ void INITIALIZE() {
   SAVETOP = 1;
   DISX = 0;
   FILENUMBER = 4;
+  NPROC = 1;
+  ROUTINEOVERFLOW = false;
   GATTR = ATTR{};
   PFCTTEST = false;
 

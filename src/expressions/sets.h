@@ -3,6 +3,7 @@
 
 #include "scanner/scanner.h"
 
-// setconstructor -> "[" [ element { "," element } ] "]". Until set
-// constructors are compiled the text is passed over and the set is untyped.
+// setconstructor -> "[" [ expression { "," expression } ] "]", at the "[".
+// The constant elements are gathered into one set and pushed after the
+// computed ones; a constructor of constants alone stays a constant.
 void SETEXPRESSION(SETOFSYS FSYS);

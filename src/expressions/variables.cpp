@@ -52,7 +52,8 @@ void HEAD(IDENTPTR FCP) {
       ERROR(187);
       GATTR.TYPTR = nullptr;
     } else {
-      GATTR.LEVEL = FCP->PFLEV + 1;
+      // The body runs one level in, or at the deepest level when none was left.
+      GATTR.LEVEL = std::min(FCP->PFLEV + 1, MAXLEVEL);
       GATTR.DPLMT = 0;
     }
   }

@@ -1,6 +1,7 @@
 #include "statements/statement.h"
 
 #include "declarations/block.h"
+#include "declarations/constants.h"
 #include "declarations/types.h"
 #include "expressions/calls.h"
 #include "expressions/expressions.h"
@@ -8,8 +9,11 @@
 #include "listing/diagnostics.h"
 #include "objcode/instructions.h"
 #include "objcode/objcode.h"
+#include "statements/casestat.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
+
+std::deque<CASEINFO> CASEARENA;
 
 void STATEMENT(SETOFSYS FSYS) {
   const NESTINGGUARD GUARD(FSYS);
@@ -255,11 +259,115 @@ void FORSTATEMENT(SETOFSYS FSYS) {
   }
 }
 
-void CASESTATEMENT(SETOFSYS) {
-  int DEPTH = 1;  // the case itself, and the begin and case brackets in it
-  while (DEPTH > 0) {
-    if (SY == BEGINSY || SY == CASESY) DEPTH += 1;
-    else if (SY == ENDSY) DEPTH -= 1;
-    INSYMBOL();
+namespace {
+
+// Inserts a label into the list, kept in decreasing order; an equal one
+// is reported and the new one goes before it.
+void INSERTLABEL(CASEINFO*& FSTPTR, long long LVAL, int LCIX1, int& DUPLICATES) {
+  CASEINFO** LINK = &FSTPTR;
+  while (*LINK != nullptr && (*LINK)->CSLAB > LVAL) LINK = &(*LINK)->CASENEXT;
+  if (*LINK != nullptr && (*LINK)->CSLAB == LVAL) {
+    ERROR(156);
+    DUPLICATES += 1;
   }
+  CASEINFO* LPT = &CASEARENA.emplace_back();
+  LPT->CSLAB = LVAL;
+  LPT->CSSTART = LCIX1;
+  LPT->CASENEXT = *LINK;
+  *LINK = LPT;
+}
+
+// The jump table of XJP for the labels, smallest first; false when the table
+// would not fit the code space (or no label was accepted).
+bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& LCIX1) {
+  if (FSTPTR == nullptr) return false;
+  const long long LMAX = FSTPTR->CSLAB;
+  CASEINFO* LIST = nullptr;
+  while (FSTPTR != nullptr) {
+    CASEINFO* NXT = FSTPTR->CASENEXT;
+    FSTPTR->CASENEXT = LIST;
+    LIST = FSTPTR;
+    FSTPTR = NXT;
+  }
+  long long LMIN = LIST->CSLAB;
+  // Opcode, bounds, otherwise slot, then an entry per value and duplicate.
+  const long long BYTES = 7 + 2 * (LMAX - LMIN + 1 + DUPLICATES);
+  if (IC + ICN + BYTES > MAXADDR + 1LL) return false;
+  BYTEGEN(XJP);
+  ADDRGEN(static_cast<int>(LMIN & 0xFFFF));  // negative bounds in two's complement
+  ADDRGEN(static_cast<int>(LMAX & 0xFFFF));
+  LCIX1 = IC + ICN;
+  ADDRGEN(0);
+  for (CASEINFO* LPT = LIST; LPT != nullptr; LPT = LPT->CASENEXT) {
+    for (; LPT->CSLAB > LMIN; ++LMIN) ADDRGEN(0);
+    ADDRGEN(LPT->CSSTART);
+    LMIN += 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+// case -> CASE expression OF element { ";" element } [ ";" ] [ ELSE statement ] END
+// element -> constant { "," constant } ":" statement
+// The selector jumps over the elements to the table after them; each element
+// leaves by a jump to the jump to the end.
+void CASESTATEMENT(SETOFSYS FSYS) {
+  EXPRESSION(FSYS + SETOFSYS{COMMA, COLON, OFSY});
+  LOAD();
+  const int LCIX = IC + ICN;
+  GENUJPENT(UJP, 0);
+  GENUJPENT(UJP, 0);
+  STRUCTPTR LSP = GATTR.TYPTR;
+  if (LSP != nullptr && LSP->FORM > SUBRANGE) {
+    ERROR(144);
+    LSP = nullptr;
+  }
+  INTEST(OFSY, 8);
+  CASEINFO* FSTPTR = nullptr;
+  int DUPLICATES = 0;
+  bool MORE;
+  do {
+    bool LABELLED = false;  // some label of this element was accepted
+    const int LCIX1 = IC + ICN;
+    bool MORELABELS;
+    do {
+      STRUCTPTR LSP1;
+      VALU LVAL;
+      CONSTANT(FSYS + SETOFSYS{COMMA, COLON}, LSP1, LVAL);
+      if (LSP1 != nullptr) {
+        if (!COMPTYPES(LSP, LSP1)) {
+          ERROR(147);
+        } else if (LSP1->FORM <= SUBRANGE) {
+          // Only an ordinal label has a value to put in the table.
+          INSERTLABEL(FSTPTR, LVAL.IVAL, LCIX1, DUPLICATES);
+          LABELLED = true;
+        }
+      }
+      MORELABELS = SY == COMMA;
+      if (MORELABELS) INSYMBOL();
+    } while (MORELABELS);
+    INTEST(COLON, 5);
+    do STATEMENT(FSYS + SETOFSYS{SEMICOLON, ELSESY});
+    while (IN(SY, STATBEGSYS));
+    if (LABELLED) GENUJPENT(UJP, LCIX + 3);
+    MORE = SY == SEMICOLON;
+    if (MORE) {
+      INSYMBOL();
+      MORE = SY != ENDSY && SY != ELSESY;
+    }
+  } while (MORE);
+  PLANTADDRESS(LCIX + 1, IC + ICN);
+  int LCIX1 = 0;
+  const bool TABLE = CASETABLEGEN(FSTPTR, DUPLICATES, LCIX1);
+  if (!TABLE) ERROR(157);
+  if (SY == ELSESY) {
+    INSYMBOL();
+    if (TABLE) PLANTADDRESS(LCIX1, IC + ICN);
+    do STATEMENT(FSYS + SETOFSYS{SEMICOLON});
+    while (IN(SY, STATBEGSYS));
+    GENUJPENT(UJP, LCIX + 3);
+  }
+  PLANTADDRESS(LCIX + 4, IC + ICN);
+  INTEST(ENDSY, 13);
 }

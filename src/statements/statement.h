@@ -19,6 +19,4 @@ void IFSTATEMENT(SETOFSYS FSYS);
 void WHILESTATEMENT(SETOFSYS FSYS);
 void REPEATSTATEMENT(SETOFSYS FSYS);
 void FORSTATEMENT(SETOFSYS FSYS);
-// case -> CASE expression OF ... END. Until case statements are compiled the
-// text is passed over up to its END.
 void CASESTATEMENT(SETOFSYS FSYS);

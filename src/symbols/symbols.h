@@ -98,6 +98,8 @@ struct IDENTIFIER {
   std::int32_t PFNAME = 0;
   bool FORWDECL = false;
   bool EXTERNL = false;
+  IDENTPTR PARAMSCOPE = nullptr;  // root of its parameters' scope, reopened on completion
+  bool CALLED = false;            // a call of it has been compiled
 };
 
 // A set over an unscoped enumeration, one bit per ordinal: symbol sets and

@@ -1,0 +1,15 @@
+// Routine declarations: headings, parameter lists, directives and blocks.
+#pragma once
+
+#include "scanner/scanner.h"
+#include "symbols/symbols.h"
+
+extern int NPROC;  // the number the next routine gets
+extern bool ROUTINEOVERFLOW;  // a routine number past one byte has been reported
+
+// routine -> heading ";" ( FORWARD ";" | EXTERN "=" integer ";" | block ";" )
+// FSY: PROCSY or FUNCSY, already read past. Returns the routine's record.
+IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY);
+// parameters -> "(" group { ";" group } ")", group -> [ VAR ] identifier { "," identifier } ":" typeid
+// FPAR: the first parameter, in declaration order; FORW: the heading completes a forward one.
+void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW);
