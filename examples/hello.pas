@@ -7,5 +7,5 @@ var
 begin
   writeln(greeting);
   for i := 1 to 3 do
-    writeln(i)
+    writeln('count ', i:2)
 end.

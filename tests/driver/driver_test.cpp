@@ -11,6 +11,8 @@
 #include <string>
 
 #include "driver/compiler.h"
+#include "objcode/disasm.h"
+#include "objcode/objreader.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -202,6 +204,30 @@ TEST_F(Executable, FullDiskIsReportedNotSummarised) {
   fs::create_symlink("/dev/full", DIR / "prog.obp");
   EXPECT_EQ(RUNS("prog.pas"), 2);
   EXPECT_EQ(OUT, BANNER + "prog.obp: No space left on device\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Every bundled example compiles without an error into an object file that
+// the loader's checks accept.
+TEST(Examples, CompileCleanlyAndVerify) {
+  int SEEN = 0;
+  for (const auto& ENTRY : fs::directory_iterator(KORVALEN_EXAMPLES)) {
+    if (ENTRY.path().extension() != ".pas") continue;
+    SEEN += 1;
+    std::ifstream IN(ENTRY.path(), std::ios::binary);
+    std::stringstream TEXT;
+    TEXT << IN.rdbuf();
+    const RUN R = COMPILETEXT(TEXT.str(), ENTRY.path().filename().string());
+    EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << ENTRY.path();
+    EXPECT_EQ(R.CONSOLE, "\nKorvalen Compilation successful\n") << ENTRY.path();
+    const DUMPRESULT DUMP = DUMPOBJECT(R.OBJECT);
+    EXPECT_EQ(DUMP.ERROR, "") << ENTRY.path();
+    EXPECT_EQ(READOBJECT(R.OBJECT).END, ENDSUCCESS) << ENTRY.path();
+  }
+  EXPECT_GE(SEEN, 6);
 }
 
 }  // namespace
