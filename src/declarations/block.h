@@ -15,14 +15,15 @@ extern bool DECLPART;
 
 // The parser's own recursion is bounded so that deeply nested source cannot
 // exhaust the stack: a construct nested deeper than MAXNESTING is reported
-// (185) and skipped to FSYS.
+// (185) and skipped to FSTOP, a follow set without the symbols that would
+// begin the construct again, so the rest of the nesting is passed over.
 constexpr int MAXNESTING = 200;
 extern int NESTING;
 extern bool LCOVERFLOW;  // the data area being laid out has passed MAXADDR
 
 struct NESTINGGUARD {
   bool TOODEEP;
-  explicit NESTINGGUARD(SETOFSYS FSYS);
+  explicit NESTINGGUARD(SETOFSYS FSTOP);
   ~NESTINGGUARD();
   NESTINGGUARD(const NESTINGGUARD&) = delete;
   NESTINGGUARD& operator=(const NESTINGGUARD&) = delete;

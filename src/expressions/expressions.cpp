@@ -204,7 +204,7 @@ void IDENTFACTOR(SETOFSYS FSYS) {
 }  // namespace
 
 void FACTOR(SETOFSYS FSYS) {
-  const NESTINGGUARD GUARD(FSYS);
+  const NESTINGGUARD GUARD(FSYS - FACBEGSYS);
   if (GUARD.TOODEEP) {
     GATTR.TYPTR = nullptr;
     return;
