@@ -1,0 +1,42 @@
+// Source nested far deeper than any real program: the parser reports it
+// (185) and goes on instead of exhausting the stack or looping.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/harness.h"
+
+namespace {
+
+std::string REPEATED(const std::string& TEXT, int N) {
+  std::string OUT;
+  for (int I = 0; I < N; ++I) {
+    OUT += TEXT;
+    if (I % 10 == 9) OUT += '\n';  // lines stay below the 120 characters kept
+  }
+  return OUT;
+}
+
+TEST(Nesting, DeepSourceIsReportedAndPassedOver) {
+  constexpr int N = 50000;
+  const struct {
+    const char* NAME;
+    std::string TEXT;
+  } CASES[] = {
+      {"parentheses", "program d; var x: integer;\nbegin x :=\n" + REPEATED("(", N) + "1\n" + REPEATED(")", N) + "\nend.\n"},
+      {"not", "program d; var b: boolean;\nbegin b :=\n" + REPEATED("not ", N) + "true\nend.\n"},
+      {"compound", "program d;\nbegin\n" + REPEATED("begin ", N) + "\n" + REPEATED("end ", N) + "\nend.\n"},
+      {"if", "program d; var b: boolean;\nbegin\n" + REPEATED("if b then ", N) + "\nb := true\nend.\n"},
+      {"repeat", "program d; var b: boolean;\nbegin\n" + REPEATED("repeat ", N) + "\n" + REPEATED("until b ", N) + "\nend.\n"},
+      {"case", "program d; var i: integer;\nbegin\n" + REPEATED("case i of 1: ", N) + "\ni := 1\n" + REPEATED("end ", N) + "\nend.\n"},
+  };
+  for (const auto& C : CASES) {
+    const RUN R = COMPILETEXT(C.TEXT);
+    EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << C.NAME;
+    EXPECT_NE(R.LISTING.find("185 = Nesting too deep"), std::string::npos) << C.NAME;
+    EXPECT_EQ(R.LISTING.find("Premature END"), std::string::npos) << C.NAME;
+    EXPECT_EQ(R.OBJECT.substr(R.OBJECT.size() - 9), "P1010000\n") << C.NAME;
+  }
+}
+
+}  // namespace
