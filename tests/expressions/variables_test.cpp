@@ -1,0 +1,76 @@
+// Variable access paths in the main program (level 1, level difference 0):
+// direct scalars, indexing with constant and computed indices, record fields
+// reached directly and through an address, pointer dereference. Each case is
+// an assignment so that the access is loaded or stored; addresses follow the
+// allocation rule (6 + size for the first variable, last name of a
+// declaration lowest).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expressions/program_support.h"
+
+namespace {
+
+using exprtest::COMPILEMAIN;
+using exprtest::EXPECTCODE;
+using exprtest::PROGRAM;
+
+struct ACCESSCASE {
+  const char* DECLS;
+  const char* STATEMENT;
+  const char* CODE;
+};
+
+TEST(VariableAccessTest, CodeShapes) {
+  const std::vector<ACCESSCASE> CASES = {
+      // x at 8: direct load and store, nothing emitted by the access itself
+      {"var x: integer;", "x := x", "60 08 80 08"},
+      // m at 40, 32 bytes; rows of 8: (2-1)*8, then (3-1)*2, one ADI each
+      {"var i: integer; m: array[1..4] of array[1..4] of integer;", "i := m[2, 3]",
+       "10 28 08 A2 04 A2 9B 80 08"},
+      // c at 88, ch at 89: low bound 1 taken off by DEC1, char elements not multiplied
+      {"var i: integer; c: array[1..80] of char; ch: char;", "ch := c[i]", "10 58 60 08 B8 A2 9A 70 59"},
+      // a at 28: index times element size 2
+      {"var i: integer; a: array[1..10] of integer;", "i := a[i]", "10 1C 60 08 B8 02 AA A2 9B 80 08"},
+      // a constant index at the low bound still adds its offset 0
+      {"var i: integer; a: array[1..10] of integer;", "i := a[1]", "10 1C 00 A2 9B 80 08"},
+      // an indexed target: element address first, then the value, STIW
+      {"var i: integer; a: array[1..10] of integer;", "a[i] := i", "10 1C 60 08 B8 02 AA A2 60 08 9E"},
+      // low bound 0: nothing subtracted
+      {"var i: integer; z: array[0..9] of integer;", "i := z[i]", "10 1C 60 08 02 AA A2 9B 80 08"},
+      // low bound -1: INC1
+      {"var i: integer; z: array[-1..8] of integer;", "i := z[i]", "10 1C 60 08 B9 02 AA A2 9B 80 08"},
+      // a 2-byte record is direct at 8: its fields count down from there
+      {"type two = record c1: char; c2: char end; var s: two; ch: char;", "ch := s.c2", "50 07 70 09"},
+      {"type two = record c1: char; c2: char end; var s: two; ch: char;", "s.c1 := ch", "50 09 70 08"},
+      // a 3-byte record is reached through its address: field offsets are added
+      {"type r3 = record a: integer; b: char end; var r: r3; ch: char;", "ch := r.b",
+       "10 09 B4 00 02 9A 70 0A"},
+      {"type r3 = record a: integer; b: char end; var r: r3; ch: char;", "r.b := ch",
+       "10 09 B4 00 02 50 0A 9D"},
+      {"type r3 = record a: integer; b: char end; var r: r3; ch: char;", "r.a := 1", "10 09 01 9E"},
+      // the pending field offset is folded into the address before indexing
+      {"type ra = record n: integer; v: array[1..4] of char end; var w: ra; ch: char;", "ch := w.v[3]",
+       "10 0C B4 00 02 02 A2 9A 70 0D"},
+      // the pointer's value is the base address
+      {"type r3 = record a: integer; b: char end; rp = ^r3; var q: rp; ch: char;", "ch := q^.b",
+       "60 08 B4 00 02 9A 70 09"},
+      {"type r3 = record a: integer; b: char end; rp = ^r3; var q: rp; ch: char;", "q^.a := 7", "60 08 07 9E"},
+      // i at 308 does not fit a one-byte displacement: indirect through LDAW
+      {"var big: array[1..300] of char; i: integer;", "i := i", "20 01 34 20 01 34 9B 9E"},
+  };
+  for (const ACCESSCASE& C : CASES) EXPECTCODE(C.DECLS, C.STATEMENT, C.CODE);
+}
+
+// An index list and a chain of index selectors are the same access.
+TEST(VariableAccessTest, IndexListEqualsChainedIndices) {
+  const char* DECLS = "var i: integer; m: array[1..4] of array[1..4] of integer;";
+  const std::string LIST = COMPILEMAIN(PROGRAM(DECLS, "i := m[2, 3]")).CODE;
+  const std::string CHAIN = COMPILEMAIN(PROGRAM(DECLS, "i := m[2][3]")).CODE;
+  EXPECT_FALSE(LIST.empty());
+  EXPECT_EQ(LIST, CHAIN);
+}
+
+}  // namespace
