@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-asan clean
+.PHONY: all build demo test test-asan fuzz clean
 
 all: build
 
@@ -26,5 +26,14 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Fuzzes the whole compiler for FUZZ_SECONDS (clang, sanitizers on), seeded with the examples.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_SANITIZE=ON -DKORVALEN_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus && cp examples/*.pas $(FUZZ_BUILD)/corpus/
+	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_BUILD)/corpus
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
