@@ -57,6 +57,22 @@ void INTEST(SYMBOL SYM, int ERRORNR) {
     ERROR(ERRORNR);
 }
 
+void EQUALSIGN() {
+  if (SY == RELOP && OP == EQOP)
+    INSYMBOL();
+  else
+    ERROR(16);
+}
+
+void DECLARATIONEND(SETOFSYS FSYS) {
+  if (SY == SEMICOLON) {
+    INSYMBOL();
+    TEST1(SETOFSYS{IDENT} + FSYS, 6);
+  } else {
+    ERROR(14);
+  }
+}
+
 // block -> { [ CONST constdecls ] [ TYPE typedecls ] [ VAR vardecls ]
 //            { (PROCEDURE | FUNCTION) routine } } BEGIN body { body }
 // A section out of order ends one pass of the loop with 18; the next pass

@@ -45,6 +45,11 @@ void TEST2(SETOFSYS FSYS, int ERRORNR, SETOFSYS S2);
 // Reads past SYM, or reports ERRORNR and reads nothing.
 void INTEST(SYMBOL SYM, int ERRORNR);
 
+// The "=" of a constant or type declaration; missing, 16 and go on.
+void EQUALSIGN();
+// The ";" after a declaration, then a name or a follower; missing, 14.
+void DECLARATIONEND(SETOFSYS FSYS);
+
 // One block: declarations, then the statement part, for the routine FPROCP.
 // FSY must follow the block; it is checked, not consumed.
 void BLOCK(SETOFSYS FSYS, SYMBOL FSY, IDENTPTR FPROCP);

@@ -17,15 +17,6 @@ void ADVANCE(RECORDLAYOUT& FREC, int SIZE) {
   }
 }
 
-IDENTPTR NEWFIELD(IDENTPTR NEXT) {
-  IDENTPTR LCP = NEWIDENTIFIER();
-  LCP->NAME = ID;
-  LCP->KLASS = FIELD;
-  LCP->IDTYPE = nullptr;
-  LCP->NEXT = NEXT;
-  return LCP;
-}
-
 // fixedpart -> group { ";" group }, group -> identifier { "," identifier } ":" type
 // Returns the fields in declaration order, chained through NEXT.
 IDENTPTR FIXEDPART(SETOFSYS FSYS, RECORDLAYOUT& FREC) {
@@ -35,7 +26,7 @@ IDENTPTR FIXEDPART(SETOFSYS FSYS, RECORDLAYOUT& FREC) {
     bool MORE;
     do {
       if (SY == IDENT) {
-        LCP = NEWFIELD(LCP);
+        LCP = NEWNAMED(FIELD, LCP);
         ENTERID(LCP);
         INSYMBOL();
       } else {
@@ -86,7 +77,7 @@ STRUCTPTR VARIANTSELECTOR(SETOFSYS FSYS, RECORDLAYOUT& FREC) {
     INSYMBOL();
     return LCP->IDTYPE;
   }
-  const IDENTPTR TAG = NEWFIELD(nullptr);
+  const IDENTPTR TAG = NEWNAMED(FIELD, nullptr);
   TAG->VADDR = FREC.DISPL;
   ENTERID(TAG);
   INSYMBOL();

@@ -111,13 +111,9 @@ void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW) {
     bool MORE;
     do {
       if (SY == IDENT) {
-        IDENTPTR LCP = NEWIDENTIFIER();
-        LCP->NAME = ID;
-        LCP->KLASS = VARS;
-        LCP->IDTYPE = nullptr;
+        IDENTPTR LCP = NEWNAMED(VARS, GROUP);
         LCP->VKIND = LKIND;
         LCP->VLEV = LEVEL;
-        LCP->NEXT = GROUP;
         ENTERID(LCP);
         GROUP = LCP;
         COUNT += 1;

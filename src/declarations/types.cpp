@@ -33,11 +33,8 @@ STRUCTPTR ENUMERATION(SETOFSYS FSYS) {
   do {
     INSYMBOL();
     if (SY == IDENT) {
-      IDENTPTR LCP1 = NEWIDENTIFIER();
-      LCP1->NAME = ID;
-      LCP1->KLASS = KONST;
+      IDENTPTR LCP1 = NEWNAMED(KONST, LCP);
       LCP1->IDTYPE = LSP;
-      LCP1->NEXT = LCP;
       LCP1->VALUES.IVAL = LCNT;
       ENTERID(LCP1);
       LCNT += 1;
@@ -175,12 +172,8 @@ STRUCTPTR POINTERTYPE() {
   if (LCP != nullptr) {
     LSP->STYPE = LCP->IDTYPE;
   } else {
-    IDENTPTR LCP1 = NEWIDENTIFIER();
-    LCP1->NAME = ID;
-    LCP1->KLASS = TYPES;
-    LCP1->IDTYPE = LSP;
-    LCP1->NEXT = FWPTR;
-    FWPTR = LCP1;
+    FWPTR = NEWNAMED(TYPES, FWPTR);
+    FWPTR->IDTYPE = LSP;
   }
   INSYMBOL();
   return LSP;
@@ -268,16 +261,9 @@ void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE) {
 void TYPEDECLARATION(SETOFSYS FSYS) {
   TEST2(SETOFSYS{IDENT}, 2, FSYS);
   while (SY == IDENT) {
-    IDENTPTR LCP = NEWIDENTIFIER();
-    LCP->NAME = ID;
-    LCP->KLASS = TYPES;
-    LCP->IDTYPE = nullptr;
-    LCP->NEXT = nullptr;
+    IDENTPTR LCP = NEWNAMED(TYPES, nullptr);
     INSYMBOL();
-    if (SY == RELOP && OP == EQOP)
-      INSYMBOL();
-    else
-      ERROR(16);
+    EQUALSIGN();
     STRUCTPTR LSP;
     int LSIZE;
     TYP(SETOFSYS{SEMICOLON} + FSYS, LSP, LSIZE);
@@ -292,12 +278,7 @@ void TYPEDECLARATION(SETOFSYS FSYS) {
         LINK = &(*LINK)->NEXT;
       }
     }
-    if (SY == SEMICOLON) {
-      INSYMBOL();
-      TEST1(SETOFSYS{IDENT} + FSYS, 6);
-    } else {
-      ERROR(14);
-    }
+    DECLARATIONEND(FSYS);
   }
   if (FWPTR != nullptr) {
     ERROR(117);

@@ -12,13 +12,9 @@ void VARDECLARATION(SETOFSYS FSYS) {
     bool MORE;
     do {
       if (SY == IDENT) {
-        IDENTPTR LCP = NEWIDENTIFIER();
-        LCP->NAME = ID;
-        LCP->KLASS = VARS;
-        LCP->IDTYPE = nullptr;
+        IDENTPTR LCP = NEWNAMED(VARS, NXT);
         LCP->VKIND = ACTUAL;
         LCP->VLEV = LEVEL;
-        LCP->NEXT = NXT;
         ENTERID(LCP);
         NXT = LCP;
         INSYMBOL();
@@ -45,12 +41,7 @@ void VARDECLARATION(SETOFSYS FSYS) {
         NXT->VADDR = LC;
       }
     }
-    if (SY == SEMICOLON) {
-      INSYMBOL();
-      TEST1(SETOFSYS{IDENT} + FSYS, 6);
-    } else {
-      ERROR(14);
-    }
+    DECLARATIONEND(FSYS);
   } while (SY == IDENT || IN(SY, TYPEDELS));
   if (FWPTR != nullptr) {
     ERROR(118);

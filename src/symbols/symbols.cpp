@@ -1,5 +1,7 @@
 #include "symbols/symbols.h"
 
+#include "scanner/scanner.h"
+
 std::deque<CONSTANT> CONSTARENA;
 std::deque<STRUCTURE> STRUCTARENA;
 std::deque<IDENTIFIER> IDENTARENA;
@@ -7,3 +9,12 @@ std::deque<IDENTIFIER> IDENTARENA;
 CONSTPTR NEWCONSTANT() { return &CONSTARENA.emplace_back(); }
 STRUCTPTR NEWSTRUCTURE() { return &STRUCTARENA.emplace_back(); }
 IDENTPTR NEWIDENTIFIER() { return &IDENTARENA.emplace_back(); }
+
+IDENTPTR NEWNAMED(IDCLASS KLASS, IDENTPTR NEXT) {
+  IDENTPTR LCP = NEWIDENTIFIER();
+  LCP->NAME = ID;
+  LCP->KLASS = KLASS;
+  LCP->IDTYPE = nullptr;
+  LCP->NEXT = NEXT;
+  return LCP;
+}

@@ -139,6 +139,8 @@ extern std::deque<IDENTIFIER> IDENTARENA;
 CONSTPTR NEWCONSTANT();
 STRUCTPTR NEWSTRUCTURE();
 IDENTPTR NEWIDENTIFIER();
+// A new record of class KLASS named by the scanner's ID, no type yet.
+IDENTPTR NEWNAMED(IDCLASS KLASS, IDENTPTR NEXT);
 
 // Eight blanks, the name of a program without a heading.
 constexpr ALPHA BLANKALPHA = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
