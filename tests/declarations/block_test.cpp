@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "listing/listing.h"
 #include "objcode/objreader.h"
 #include "scanner/scanner.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
@@ -32,13 +33,6 @@ const std::string EMPTYBODY = "P105B50000A1A4\n";
 const BYTES EMPTYBODYCODE = {0xB5, 0x00, 0x00, 0xA1};
 const std::string FAILED = "P1010000\n";
 
-std::vector<std::string> LINESOF(const std::string& TEXT) {
-  std::vector<std::string> LINES;
-  std::istringstream IN(TEXT);
-  for (std::string L; std::getline(IN, L);) LINES.push_back(L);
-  return LINES;
-}
-
 // One marker line of the listing with the source line it stands under and
 // the numbers of the message lines that follow it.
 struct LISTED {
@@ -52,13 +46,6 @@ std::ostream& operator<<(std::ostream& OS, const LISTED& E) {
   OS << "{line " << E.LINE << ", \"" << E.MARKER << "\", numbers";
   for (int N : E.NUMBERS) OS << ' ' << N;
   return OS << '}';
-}
-
-bool ISSOURCELINE(const std::string& L) {
-  if (L.size() < 7 || L[0] != ' ' || L.substr(5, 2) != ": ") return false;
-  for (int I = 1; I < 5; ++I)
-    if (L[I] != ' ' && (L[I] < '0' || L[I] > '9')) return false;
-  return L[4] >= '0' && L[4] <= '9';
 }
 
 bool ISMESSAGELINE(const std::string& L) {
@@ -82,11 +69,6 @@ LISTINGVIEW VIEW(const std::string& LISTING) {
     }
   }
   return V;
-}
-
-std::string ERRORSUMMARY(int COUNT) {
-  std::string N = std::to_string(COUNT);
-  return " Korvalen Compilation : " + std::string(4 - N.size(), ' ') + N + " errors ";
 }
 
 // The bytes of the K-th body in the file: from its entry address to the next
@@ -197,7 +179,7 @@ TEST(BlockTest, RecoveryInTheBlock) {
     EXPECT_EQ(V.LASTLINE, C.LASTLINE) << R.LISTING;
     std::size_t COUNT = 0;
     for (const LISTED& E : C.ERRORS) COUNT += E.NUMBERS.size();
-    EXPECT_NE(R.LISTING.find(ERRORSUMMARY(static_cast<int>(COUNT))), std::string::npos)
+    EXPECT_NE(R.LISTING.find(SUMMARYLINE(static_cast<int>(COUNT))), std::string::npos)
         << R.LISTING;
 
     const OBJIMAGE IMAGE = READOBJECT(R.OBJECT);

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "expressions/routines_support.h"
 #include "objcode/disasm.h"
 #include "objcode/objreader.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
-
-using rtest::CODEOF;
-using rtest::ERR;
-using rtest::MARKERSFOR;
-using rtest::MARKERSIN;
 
 std::vector<int> NUMBERSINFILE(const RUN& R) {
   std::vector<int> OUT;
@@ -202,7 +197,7 @@ TEST(RoutineBlock, SectionAfterFinalSemicolonIsFurtherBlock) {
   ASSERT_EQ(PIECES.size(), 3u);
   std::vector<std::string> CODES;
   for (const OBJPIECE& P : PIECES)
-    CODES.push_back(rtest::HEXOF(std::vector<std::uint8_t>(IMAGE.CODE.begin() + P.START,
+    CODES.push_back(HEXOF(std::vector<std::uint8_t>(IMAGE.CODE.begin() + P.START,
                                                            IMAGE.CODE.begin() + P.END)));
   EXPECT_EQ(PIECES[0].NUMBER, 1);
   EXPECT_EQ(PIECES[1].NUMBER, 1);

@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "driver/compiler.h"
 #include "objcode/disasm.h"
 #include "objcode/objreader.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -138,13 +138,8 @@ class Executable : public ::testing::Test {
     OUT = READ("stdout.txt");
     return WIFEXITED(STATUS) ? WEXITSTATUS(STATUS) : -1;
   }
-  void WRITE(const std::string& NAME, const std::string& TEXT) { std::ofstream(DIR / NAME, std::ios::binary) << TEXT; }
-  std::string READ(const std::string& NAME) {
-    std::ifstream IN(DIR / NAME, std::ios::binary);
-    std::stringstream S;
-    S << IN.rdbuf();
-    return S.str();
-  }
+  void WRITE(const std::string& NAME, const std::string& TEXT) { WRITEFILE(DIR / NAME, TEXT); }
+  std::string READ(const std::string& NAME) { return READFILE(DIR / NAME); }
   bool EXISTS(const std::string& NAME) { return fs::exists(fs::symlink_status(DIR / NAME)); }
 
   fs::path DIR;
@@ -217,10 +212,7 @@ TEST(Examples, CompileCleanlyAndVerify) {
   for (const auto& ENTRY : fs::directory_iterator(KORVALEN_EXAMPLES)) {
     if (ENTRY.path().extension() != ".pas") continue;
     SEEN += 1;
-    std::ifstream IN(ENTRY.path(), std::ios::binary);
-    std::stringstream TEXT;
-    TEXT << IN.rdbuf();
-    const RUN R = COMPILETEXT(TEXT.str(), ENTRY.path().filename().string());
+    const RUN R = COMPILETEXT(READFILE(ENTRY.path()), ENTRY.path().filename().string());
     EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << ENTRY.path();
     EXPECT_EQ(R.CONSOLE, "\nKorvalen Compilation successful\n") << ENTRY.path();
     const DUMPRESULT DUMP = DUMPOBJECT(R.OBJECT);

@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "expressions/routines_support.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
 
-using rtest::CODEOF;
-using rtest::ERR;
 using rtest::JOIN;
-using rtest::MARKERSFOR;
-using rtest::MARKERSIN;
 
 // Main program variables: i at 8, c at 9, v at 11, s (a set) at 19, so the
 // main frame is 13 bytes. Routines are numbered as commented.
@@ -35,23 +32,18 @@ const std::string DECLARATIONS =
     "procedure one(a: integer); begin end;\n"                   // 10
     "begin\n";
 
-struct CALLCASE {
-  const char* NAME;
-  std::string STATEMENT;  // one line; a ";" and "end." follow
-  std::string CODE;       // the statement's code in the main program
-  std::vector<ERR> ERRORS;  // LINE 0 is the statement's line
-};
+// STATEMENT is one line, a ";" and "end." follow; CODE is the statement's
+// code in the main program; an error's LINE 0 is the statement's line.
+using CALLCASE = STATEMENTCASE;
 
 class Calls : public ::testing::TestWithParam<CALLCASE> {};
 
 TEST_P(Calls, CodeAndErrors) {
   const CALLCASE& C = GetParam();
   const int LINE = rtest::NEXTLINE(DECLARATIONS);
-  const RUN R = COMPILETEXT(DECLARATIONS + C.STATEMENT + ";\nend.\n");
   std::vector<ERR> ERRORS = C.ERRORS;
   for (ERR& E : ERRORS) E.LINE += LINE;
-  EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(ERRORS)) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), JOIN({"B5 00 0D", C.CODE, "A1"}));
+  EXPECTMAINCODE(DECLARATIONS + C.STATEMENT + ";\nend.\n", JOIN({"B5 00 0D", C.CODE, "A1"}), ERRORS);
 }
 
 INSTANTIATE_TEST_SUITE_P(

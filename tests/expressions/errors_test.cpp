@@ -8,15 +8,9 @@
 
 #include <vector>
 
-#include "expressions/program_support.h"
+#include "support/expect.h"
 
 namespace {
-
-using exprtest::COMPILEMAIN;
-using exprtest::ERR;
-using exprtest::EXPECTEDMARKERS;
-using exprtest::LISTEDMARKERS;
-using exprtest::PROGRAM;
 
 struct ERRCASE {
   const char* DECLS;
@@ -103,7 +97,7 @@ TEST(RecoveryTest, ErrorsAndTheCodeThatFollows) {
   };
   for (const ERRCASE& C : CASES) {
     SCOPED_TRACE(C.STATEMENT);
-    const exprtest::COMPILED R = COMPILEMAIN(PROGRAM(C.DECLS, C.STATEMENT));
+    const COMPILED R = COMPILEMAIN(PROGRAM(C.DECLS, C.STATEMENT));
     EXPECT_EQ(LISTEDMARKERS(R.OUTPUT.LISTING), EXPECTEDMARKERS(C.ERRS)) << R.OUTPUT.LISTING;
     EXPECT_EQ(R.CODE, C.CODE);
     EXPECT_EQ(R.IMAGE.END, ENDFAILURE);

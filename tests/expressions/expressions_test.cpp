@@ -6,11 +6,9 @@
 
 #include <vector>
 
-#include "expressions/program_support.h"
+#include "support/expect.h"
 
 namespace {
-
-using exprtest::EXPECTCODE;
 
 struct EXPRCASE {
   const char* DECLS;

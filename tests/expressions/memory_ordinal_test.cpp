@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "expressions/routines_support.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
 
-using rtest::CODEOF;
-using rtest::ERR;
 using rtest::JOIN;
-using rtest::MARKERSFOR;
-using rtest::MARKERSIN;
 
 // rec has 10 bytes. q at 8, i at 10, c at 11, sub (a literal subrange, 2
 // bytes) at 13, b at 14: frame 8. The statement is line 6.
@@ -26,20 +23,14 @@ const std::string DECLARATIONS =
     "var q: ptr; i: integer; c: char; sub: 1..9; b: boolean;\n"
     "begin\n";
 
-struct STDCASE {
-  const char* NAME;
-  std::string STATEMENT;  // line 6; a ";" and "end." follow
-  std::string CODE;
-  std::vector<ERR> ERRORS;
-};
+// STATEMENT is line 6; a ";" and "end." follow.
+using STDCASE = STATEMENTCASE;
 
 class MemoryAndOrdinal : public ::testing::TestWithParam<STDCASE> {};
 
 TEST_P(MemoryAndOrdinal, CodeAndErrors) {
   const STDCASE& C = GetParam();
-  const RUN R = COMPILETEXT(DECLARATIONS + C.STATEMENT + ";\nend.\n");
-  EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), JOIN({"B5 00 08", C.CODE, "A1"}));
+  EXPECTMAINCODE(DECLARATIONS + C.STATEMENT + ";\nend.\n", JOIN({"B5 00 08", C.CODE, "A1"}), C.ERRORS);
 }
 
 INSTANTIATE_TEST_SUITE_P(

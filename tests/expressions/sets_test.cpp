@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "expressions/routines_support.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
 
-using rtest::CODEOF;
-using rtest::ERR;
 using rtest::JOIN;
-using rtest::MARKERSFOR;
-using rtest::MARKERSIN;
 
 // j at 8, i at 10 (the last name of a declaration comes first), s at 18,
 // c at 19, b at 20: frame 14. The statement is line 5.
@@ -25,20 +22,14 @@ const std::string DECLARATIONS =
     "var i, j: integer; s: st; c: char; b: boolean;\n"
     "begin\n";
 
-struct SETCASE {
-  const char* NAME;
-  std::string STATEMENT;  // line 5; a ";" and "end." follow
-  std::string CODE;
-  std::vector<ERR> ERRORS;
-};
+// STATEMENT is line 5; a ";" and "end." follow.
+using SETCASE = STATEMENTCASE;
 
 class SetConstructor : public ::testing::TestWithParam<SETCASE> {};
 
 TEST_P(SetConstructor, CodeAndErrors) {
   const SETCASE& C = GetParam();
-  const RUN R = COMPILETEXT(DECLARATIONS + C.STATEMENT + ";\nend.\n");
-  EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), JOIN({"B5 00 0E", C.CODE, "A1"}));
+  EXPECTMAINCODE(DECLARATIONS + C.STATEMENT + ";\nend.\n", JOIN({"B5 00 0E", C.CODE, "A1"}), C.ERRORS);
 }
 
 INSTANTIATE_TEST_SUITE_P(

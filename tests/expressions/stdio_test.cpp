@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "expressions/routines_support.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
 
-using rtest::CODEOF;
-using rtest::ERR;
 using rtest::JOIN;
-using rtest::MARKERSFOR;
-using rtest::MARKERSIN;
 
 // f is file 4 and takes no storage; i at 8, c at 9, s at 19, b at 20: the
 // main frame is 14 bytes. The statement is on line 4.
@@ -24,20 +21,14 @@ const std::string DECLARATIONS =
     "var f: text; i: integer; c: char; s: array[1..10] of char; b: boolean;\n"
     "begin\n";
 
-struct IOCASE {
-  const char* NAME;
-  std::string STATEMENT;  // line 4; a ";" and "end." follow
-  std::string CODE;
-  std::vector<ERR> ERRORS;
-};
+// STATEMENT is line 4; a ";" and "end." follow.
+using IOCASE = STATEMENTCASE;
 
 class StandardIO : public ::testing::TestWithParam<IOCASE> {};
 
 TEST_P(StandardIO, CodeAndErrors) {
   const IOCASE& C = GetParam();
-  const RUN R = COMPILETEXT(DECLARATIONS + C.STATEMENT + ";\nend.\n");
-  EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), JOIN({"B5 00 0E", C.CODE, "A1"}));
+  EXPECTMAINCODE(DECLARATIONS + C.STATEMENT + ";\nend.\n", JOIN({"B5 00 0E", C.CODE, "A1"}), C.ERRORS);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "expressions/program_support.h"
+#include "support/expect.h"
 
 namespace {
-
-using exprtest::COMPILEMAIN;
-using exprtest::EXPECTCODE;
-using exprtest::PROGRAM;
 
 struct ACCESSCASE {
   const char* DECLS;

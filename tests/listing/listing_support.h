@@ -5,6 +5,7 @@
 #include <string>
 
 #include "listing/diagnostics.h"
+#include "support/expect.h"
 
 namespace listingtest {
 
@@ -44,8 +45,6 @@ inline const std::string SUCCESSLISTED = " Korvalen Compilation successful\n";
 inline const std::string SUCCESSCONSOLE = "Korvalen Compilation successful\n";
 inline const std::string PREMATURE = "Premature END of source file\n";
 
-inline std::string ERRORSUMMARY(int COUNT) {
-  return " Korvalen Compilation : " + RIGHT(COUNT, 4) + " errors \n";
-}
+inline std::string ERRORSUMMARY(int COUNT) { return SUMMARYLINE(COUNT) + "\n"; }
 
 }  // namespace listingtest

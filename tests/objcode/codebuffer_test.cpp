@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "objcode/objcode.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
-
-ALPHA NAMEOF(const char* TEXT) {
-  ALPHA A = BLANKALPHA;
-  for (std::size_t I = 0; I < A.size() && TEXT[I] != '\0'; ++I) A[I] = TEXT[I];
-  return A;
-}
 
 std::vector<int> BUFFERED() { return std::vector<int>(CODEBUF.begin(), CODEBUF.begin() + ICN); }
 
@@ -64,7 +59,7 @@ TEST_F(CodeBufferTest, EntryRecords) {
   };
   for (const ENTRYCASE& C : CASES) {
     OPENTEXT("x.\n");
-    ENTRYOUT(C.NUMBER, NAMEOF(C.NAME));
+    ENTRYOUT(C.NUMBER, ALPHAOF(C.NAME));
     EXPECT_EQ(OPENEDOBJECT(), C.LINE) << "routine " << C.NUMBER << " '" << C.NAME << "'";
   }
 }

@@ -10,12 +10,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "objcode/disasm.h"
+#include "support/files.h"
 
 namespace {
 
@@ -212,13 +212,8 @@ class DumpExecutable : public ::testing::Test {
     ERR = READ("stderr.txt");
     return WIFEXITED(STATUS) ? WEXITSTATUS(STATUS) : -1;
   }
-  void WRITE(const std::string& NAME, const std::string& TEXT) { std::ofstream(DIR / NAME, std::ios::binary) << TEXT; }
-  std::string READ(const std::string& NAME) {
-    std::ifstream IN(DIR / NAME, std::ios::binary);
-    std::stringstream S;
-    S << IN.rdbuf();
-    return S.str();
-  }
+  void WRITE(const std::string& NAME, const std::string& TEXT) { WRITEFILE(DIR / NAME, TEXT); }
+  std::string READ(const std::string& NAME) { return READFILE(DIR / NAME); }
 
   fs::path DIR;
   std::string OUT, ERR;

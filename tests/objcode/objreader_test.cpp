@@ -8,17 +8,12 @@
 
 #include "objcode/objcode.h"
 #include "objcode/objreader.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
 
 using BYTES = std::vector<std::uint8_t>;
-
-ALPHA NAMEOF(const char* TEXT) {
-  ALPHA A = BLANKALPHA;
-  for (std::size_t I = 0; I < A.size() && TEXT[I] != '\0'; ++I) A[I] = TEXT[I];
-  return A;
-}
 
 // Hand-checked records used to build files below.
 const std::string ENTRYSQUARE = "P401square  2D\n";  // routine 1 "square  "
@@ -33,13 +28,13 @@ const std::string FIX3 = "P200030002FA\n";          // location 0003 := 0002, su
 TEST(ObjReaderTest, RoundTripOfGeneratedRecords) {
   OPENTEXT("x.\n");
   WRITEOUT();
-  ENTRYOUT(1, NAMEOF("inner"));
+  ENTRYOUT(1, ALPHAOF("inner"));
   GENUJPENT(0xB5, 0);
   for (int I = 0; I < 30; ++I) BYTEGEN(0x10 + I);
   BYTEGEN(0xA1);
   PLANTADDRESS(1, 0x0004);
   WRITEOUT();
-  ENTRYOUT(0, NAMEOF("p"));
+  ENTRYOUT(0, ALPHAOF("p"));
   GENUJPENT(0xB5, 0);
   BYTEGEN(0xA1);
   PLANTADDRESS(35, 0x0007);

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "scanner/scanner.h"
+#include "support/expect.h"
 #include "support/harness.h"
 #include "symbols/symbols.h"
 
@@ -70,12 +71,6 @@ struct CASE {
   std::vector<EXPECT> SYMS;
 };
 
-ALPHA PADDED(const std::string& T) {
-  ALPHA A = BLANKALPHA;
-  for (std::size_t I = 0; I < T.size() && I < A.size(); ++I) A[I] = T[I];
-  return A;
-}
-
 std::string ASTEXT(const ALPHA& A) { return std::string(A.begin(), A.end()); }
 
 std::vector<CONSTPTR> CHUNKS(CONSTPTR P) {
@@ -122,7 +117,7 @@ void CHECKSYMBOL(const EXPECT& E) {
       CHECKCHUNKS(VAL.VALP, E.TEXT);
     }
   } else if (!E.TEXT.empty()) {
-    EXPECT_EQ(ASTEXT(ID), ASTEXT(PADDED(E.TEXT)));
+    EXPECT_EQ(ASTEXT(ID), ASTEXT(ALPHAOF(E.TEXT)));
     EXPECT_EQ(KK, int(E.TEXT.size()));
   }
   EXPECT_EQ(ERRTOT - TOTBEFORE, std::int32_t(E.ERRS.size())) << "errors reported";
@@ -152,18 +147,7 @@ void RUNCASES(const std::vector<CASE>& CASES) {
 // ENDLINE is called first so the current line's errors are printed too.
 std::map<int, std::string> MARKERS() {
   ENDLINE();
-  std::map<int, std::string> R;
-  std::istringstream IN(OPENEDLISTING());
-  std::string L;
-  int CURRENT = 0;
-  while (std::getline(IN, L)) {
-    if (L.size() >= 7 && L[0] == ' ' && L[5] == ':' && L[6] == ' ' &&
-        L.find_first_not_of(" 0123456789", 1) == 5)
-      CURRENT = std::stoi(L.substr(1, 4));
-    else if (L.rfind(" **** ", 0) == 0)
-      R[CURRENT] = L;
-  }
-  return R;
+  return LISTEDMARKERS(OPENEDLISTING());
 }
 
 TEST(Scanner, WordsAndIdentifiers) {
@@ -335,13 +319,13 @@ TEST(Scanner, NextCharSteps) {
 TEST(Scanner, LineEndIsOneBlankBeforeTheNextLine) {
   OPENTEXT("ab\ncd");
   INSYMBOL();
-  EXPECT_EQ(ASTEXT(ID), ASTEXT(PADDED("ab")));
+  EXPECT_EQ(ASTEXT(ID), ASTEXT(ALPHAOF("ab")));
   EXPECT_EQ(LINECOUNT, 1);
   EXPECT_EQ(CH, ' ');
   EXPECT_EQ(CHCNT, LINELENGTH + 1);
   INSYMBOL();
   EXPECT_EQ(SY, IDENT);
-  EXPECT_EQ(ASTEXT(ID), ASTEXT(PADDED("cd")));
+  EXPECT_EQ(ASTEXT(ID), ASTEXT(ALPHAOF("cd")));
   EXPECT_EQ(LINECOUNT, 2);
 }
 

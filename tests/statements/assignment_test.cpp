@@ -7,11 +7,9 @@
 
 #include <vector>
 
-#include "expressions/program_support.h"
+#include "support/expect.h"
 
 namespace {
-
-using exprtest::EXPECTCODE;
 
 struct ASSIGNCASE {
   const char* DECLS;

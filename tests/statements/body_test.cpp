@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "objcode/objreader.h"
 #include "scanner/scanner.h"
 #include "statements/body.h"
+#include "support/expect.h"
 #include "support/harness.h"
 #include "symbols/stdenv.h"
 #include "symbols/symbols.h"
@@ -23,19 +23,6 @@
 namespace {
 
 using BYTES = std::vector<std::uint8_t>;
-
-ALPHA NAMEOF(const char* TEXT) {
-  ALPHA A = BLANKALPHA;
-  for (std::size_t I = 0; I < A.size() && TEXT[I] != '\0'; ++I) A[I] = TEXT[I];
-  return A;
-}
-
-std::vector<std::string> LINESOF(const std::string& TEXT) {
-  std::vector<std::string> LINES;
-  std::istringstream IN(TEXT);
-  for (std::string L; std::getline(IN, L);) LINES.push_back(L);
-  return LINES;
-}
 
 enum PTYPE { PCHAR, PINT, PSET, PARRAY10, PRECORD4, PLOST };
 
@@ -89,7 +76,7 @@ struct PARAM {
 
 IDENTPTR ROUTINE(int NUMBER, const char* NAME, const std::vector<PARAM>& PARAMS) {
   IDENTPTR FPROCP = NEWIDENTIFIER();
-  FPROCP->NAME = NAMEOF(NAME);
+  FPROCP->NAME = ALPHAOF(NAME);
   FPROCP->KLASS = PROC;
   FPROCP->PFDECKIND = DECLARED;
   FPROCP->PFNAME = NUMBER;
@@ -98,7 +85,7 @@ IDENTPTR ROUTINE(int NUMBER, const char* NAME, const std::vector<PARAM>& PARAMS)
   for (const PARAM& P : PARAMS)
     for (int I = 0; I < P.COUNT; ++I) {
       IDENTPTR LCP = NEWIDENTIFIER();
-      LCP->NAME = NAMEOF(("p" + std::to_string(SERIAL++)).c_str());
+      LCP->NAME = ALPHAOF(("p" + std::to_string(SERIAL++)).c_str());
       LCP->KLASS = VARS;
       LCP->VKIND = P.KIND;
       LCP->VLEV = 2;

@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "expressions/routines_support.h"
+#include "support/expect.h"
 #include "support/harness.h"
 
 namespace {
-
-using rtest::CODEOF;
-using rtest::ERR;
-using rtest::MARKERSFOR;
-using rtest::MARKERSIN;
 
 // i at 8, c at 9: frame 3. The case statement is line 4.
 const std::string HEAD =
@@ -24,20 +19,14 @@ const std::string HEAD =
     "var i: integer; c: char;\n"
     "begin\n";
 
-struct CASECASE {
-  const char* NAME;
-  std::string STATEMENT;
-  std::string CODE;  // the whole main program
-  std::vector<ERR> ERRORS;
-};
+// CODE is the whole main program.
+using CASECASE = STATEMENTCASE;
 
 class CaseStatement : public ::testing::TestWithParam<CASECASE> {};
 
 TEST_P(CaseStatement, CodeAndErrors) {
   const CASECASE& C = GetParam();
-  const RUN R = COMPILETEXT(HEAD + C.STATEMENT + "\nend.\n");
-  EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), C.CODE);
+  EXPECTMAINCODE(HEAD + C.STATEMENT + "\nend.\n", C.CODE, C.ERRORS);
 }
 
 INSTANTIATE_TEST_SUITE_P(

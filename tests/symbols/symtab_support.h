@@ -9,23 +9,17 @@
 
 #include "listing/diagnostics.h"
 #include "scanner/scanner.h"
+#include "support/expect.h"
 #include "support/harness.h"
 #include "symbols/stdenv.h"
 #include "symbols/symbols.h"
 
-// A name as the scanner holds it: lower case, blank-filled to 8 characters.
-inline ALPHA NAMED(const std::string& TEXT) {
-  ALPHA A = BLANKALPHA;
-  for (std::size_t I = 0; I < TEXT.size() && I < A.size(); ++I) A[I] = TEXT[I];
-  return A;
-}
-
 // The lookups search for the scanner's current identifier.
-inline void SETID(const std::string& TEXT) { ID = NAMED(TEXT); }
+inline void SETID(const std::string& TEXT) { ID = ALPHAOF(TEXT); }
 
 inline IDENTPTR MAKEID(const std::string& TEXT, IDCLASS KLASS, STRUCTPTR TYPE = nullptr) {
   IDENTPTR P = NEWIDENTIFIER();
-  P->NAME = NAMED(TEXT);
+  P->NAME = ALPHAOF(TEXT);
   P->KLASS = KLASS;
   P->IDTYPE = TYPE;
   return P;
