@@ -1,7 +1,6 @@
 // Routine bodies: entry record, ENT with the frame size, the copies of
-// structured value parameters, RET, and the ENT patch. The statements are
-// only passed over at this stage, so each body is just "end". Parameter
-// lists are laid out by hand (slots in declaration order from 6, then the
+// structured value parameters, RET, and the ENT patch. Each body is just
+// "end", so its code is the frame's alone. Parameter lists are laid out by hand (slots in declaration order from 6, then the
 // copy areas from the last structured value parameter to the first).
 #include <gtest/gtest.h>
 
