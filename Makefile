@@ -33,7 +33,7 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_SANITIZE=ON -DKORVALEN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus && cp examples/*.pas $(FUZZ_BUILD)/corpus/
-	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=fuzz/pascal.dict $(FUZZ_BUILD)/corpus
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
