@@ -10,6 +10,8 @@
 #include "symbols/stdenv.h"
 
 IDENTPTR FWPTR;
+std::map<ALPHA, std::vector<IDENTPTR>> FWINDEX;
+int FWCOUNT;
 
 namespace {
 
@@ -174,6 +176,8 @@ STRUCTPTR POINTERTYPE() {
   } else {
     FWPTR = NEWNAMED(TYPES, FWPTR);
     FWPTR->IDTYPE = LSP;
+    FWINDEX[ID].push_back(FWPTR);
+    FWCOUNT += 1;
   }
   INSYMBOL();
   return LSP;
@@ -270,35 +274,38 @@ void TYPEDECLARATION(SETOFSYS FSYS) {
     ENTERID(LCP);
     LCP->IDTYPE = LSP;
     // Every pointer waiting for this name now points to the new type.
-    for (IDENTPTR* LINK = &FWPTR; *LINK != nullptr;) {
-      if ((*LINK)->NAME == LCP->NAME) {
-        (*LINK)->IDTYPE->STYPE = LSP;
-        *LINK = (*LINK)->NEXT;
-      } else {
-        LINK = &(*LINK)->NEXT;
+    if (const auto WAITING = FWINDEX.find(LCP->NAME); WAITING != FWINDEX.end()) {
+      for (IDENTPTR LCP1 : WAITING->second) {
+        LCP1->IDTYPE->STYPE = LSP;
+        LCP1->IDTYPE = nullptr;
       }
+      FWCOUNT -= static_cast<int>(WAITING->second.size());
+      FWINDEX.erase(WAITING);
     }
     DECLARATIONEND(FSYS);
   }
-  if (FWPTR != nullptr) {
-    ERROR(117);
-    LISTUNRESOLVED(" type-id ");
-  }
+  if (FWCOUNT > 0) ERROR(117);
+  LISTUNRESOLVED(" type-id ");
 }
 
 void LISTUNRESOLVED(const char* PREFIX) {
-  *CONSOLE << '\n';
-  *LISTFILE << '\n';
-  for (IDENTPTR LCP = FWPTR; LCP != nullptr; LCP = LCP->NEXT) {
-    *CONSOLE << PREFIX;
-    CONSOLE->write(LCP->NAME.data(), LCP->NAME.size());
+  if (FWCOUNT > 0) {
     *CONSOLE << '\n';
-    ENDLINELIST();
-    *LISTFILE << PREFIX;
-    LISTFILE->write(LCP->NAME.data(), LCP->NAME.size());
     *LISTFILE << '\n';
+    for (IDENTPTR LCP = FWPTR; LCP != nullptr; LCP = LCP->NEXT) {
+      if (LCP->IDTYPE == nullptr) continue;  // its type was declared
+      *CONSOLE << PREFIX;
+      CONSOLE->write(LCP->NAME.data(), LCP->NAME.size());
+      *CONSOLE << '\n';
+      ENDLINELIST();
+      *LISTFILE << PREFIX;
+      LISTFILE->write(LCP->NAME.data(), LCP->NAME.size());
+      *LISTFILE << '\n';
+    }
   }
   FWPTR = nullptr;
+  FWINDEX.clear();
+  FWCOUNT = 0;
 }
 
 bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2) {

@@ -2,12 +2,20 @@
 // statement and expression compilers.
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "scanner/scanner.h"
 #include "symbols/symbols.h"
 
 // Pointer types waiting for a type declared later in the section, newest
-// first: NAME the awaited type, IDTYPE the pointer structure.
+// first: NAME the awaited type, IDTYPE the pointer structure (nil once the
+// type has been declared). FWINDEX finds the entries of a name at once, so a
+// long section costs no list walk per declaration; FWCOUNT counts those
+// still waiting.
 extern IDENTPTR FWPTR;
+extern std::map<ALPHA, std::vector<IDENTPTR>> FWINDEX;
+extern int FWCOUNT;
 
 // type -> simpletype | "^" identifier | [ PACKED ] ( array | record | set )
 // FSIZE: the type's size, 1 when it is missing.
@@ -16,7 +24,8 @@ void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE);
 void SIMPLETYPE(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE);
 // typedecls -> identifier "=" type ";" { identifier "=" type ";" }
 void TYPEDECLARATION(SETOFSYS FSYS);
-// Reports the forward pointer list, one line per name after PREFIX, and empties it.
+// Reports the pointers still waiting, one line per name after PREFIX, and
+// empties the forward pointer list.
 void LISTUNRESOLVED(const char* PREFIX);
 
 // Compatible types: the same type, either one lost to an error, or related

@@ -43,8 +43,6 @@ void VARDECLARATION(SETOFSYS FSYS) {
     }
     DECLARATIONEND(FSYS);
   } while (SY == IDENT || IN(SY, TYPEDELS));
-  if (FWPTR != nullptr) {
-    ERROR(118);
-    LISTUNRESOLVED("type-id ");
-  }
+  if (FWCOUNT > 0) ERROR(118);
+  LISTUNRESOLVED("type-id ");
 }

@@ -96,6 +96,8 @@ void INITIALIZE() {
   ERRTOT = 0;
   LINECOUNT = 0;
   FWPTR = nullptr;
+  FWINDEX.clear();
+  FWCOUNT = 0;
   DECLPART = true;
   PRTERR = true;
   ERRINX = 0;
