@@ -95,12 +95,24 @@ TEST(Run, EmptySourceIsPrematureEnd) {
 }
 
 TEST(Run, NothingCarriesOverBetweenRuns) {
-  const std::string A = "program a;\n{ comment }\nbegin x := 'abcdefghij' ! 99999 end.\n";
-  const std::string B = "program b;\nbegin\n" + std::string(70, '!') + "\n" + std::string(60, '\n') + "end.\n";
+  // A uses routines, files, forward pointers, a case table and has errors;
+  // B takes more routine and file numbers and stops in the middle of a nested
+  // routine's expression, leaving levels, scopes and open routines behind.
+  const std::string A =
+      "program a;\n{ comment }\ntype p = ^r; r = record n: integer; l: p end;\n"
+      "var f: text; q: p; i: integer;\n"
+      "procedure s(var k: integer); begin k := k + 1 end;\n"
+      "function g(x: integer): char; begin g := chr(x) end;\n"
+      "begin new(q); s(i); case i of 1: i := 2; 3: writeln(f, g(i)) end;\n"
+      "x := 'abcdefghij' ! 99999 end.\n";
+  const std::string B =
+      "program b; var f1, f2, f3: text;\n"
+      "procedure o; procedure m; procedure n; begin if ((((1 + \n" + std::string(70, '!') + "\n";
   const RUN FIRST = COMPILETEXT(A, "a.pas");
   const RUN OTHER = COMPILETEXT(B, "b.pas");
   const RUN AGAIN = COMPILETEXT(A, "a.pas");
   EXPECT_NE(FIRST.LISTING, OTHER.LISTING);
+  EXPECT_NE(OTHER.CONSOLE.find("Premature END"), std::string::npos);
   EXPECT_EQ(FIRST.OBJECT, AGAIN.OBJECT);
   EXPECT_EQ(FIRST.LISTING, AGAIN.LISTING);
   EXPECT_EQ(FIRST.CONSOLE, AGAIN.CONSOLE);
