@@ -17,13 +17,16 @@ extern bool DECLPART;
 // exhaust the stack: a construct nested deeper than MAXNESTING is reported
 // (185) and skipped to FSTOP, a follow set without the symbols that would
 // begin the construct again, so the rest of the nesting is passed over.
+// Routine headings nest through BLOCK and count apart (PROCNESTING), so the
+// statements of the innermost allowed routine still have the whole bound.
 constexpr int MAXNESTING = 200;
-extern int NESTING;
+extern int NESTING, PROCNESTING;
 extern bool LCOVERFLOW;  // the data area being laid out has passed MAXADDR
 
 struct NESTINGGUARD {
   bool TOODEEP;
-  explicit NESTINGGUARD(SETOFSYS FSTOP);
+  int& COUNT;
+  explicit NESTINGGUARD(SETOFSYS FSTOP, int& FCOUNT = NESTING);
   ~NESTINGGUARD();
   NESTINGGUARD(const NESTINGGUARD&) = delete;
   NESTINGGUARD& operator=(const NESTINGGUARD&) = delete;

@@ -4,6 +4,14 @@
 #include "listing/diagnostics.h"
 #include "symbols/stdenv.h"
 
+namespace {
+
+// The negative of a source value, wrapping at the 32-bit edge instead of
+// overflowing: values past 16 bits are cut when they are emitted anyway.
+std::int32_t NEGATED(std::int32_t VALUE) { return static_cast<std::int32_t>(-static_cast<std::int64_t>(VALUE)); }
+
+}  // namespace
+
 void CONSTANT(SETOFSYS FSYS, STRUCTPTR& FSP, VALU& FVALU) {
   STRUCTPTR LSP = nullptr;
   FVALU.IVAL = 0;
@@ -35,14 +43,14 @@ void CONSTANT(SETOFSYS FSYS, STRUCTPTR& FSP, VALU& FVALU) {
         FVALU = LCP->VALUES;
         if (SIGN != NONE) {
           if (LSP == INTPTR) {
-            if (SIGN == NEG) FVALU.IVAL = -FVALU.IVAL;
+            if (SIGN == NEG) FVALU.IVAL = NEGATED(FVALU.IVAL);
           } else {
             ERROR(105);
           }
         }
         INSYMBOL();
       } else if (SY == INTCONST) {
-        FVALU.IVAL = SIGN == NEG ? -VAL.IVAL : VAL.IVAL;
+        FVALU.IVAL = SIGN == NEG ? NEGATED(VAL.IVAL) : VAL.IVAL;
         LSP = INTPTR;
         INSYMBOL();
       } else {
@@ -64,7 +72,8 @@ void CONSTDECLARATION(SETOFSYS FSYS) {
     EQUALSIGN();
     STRUCTPTR LSP;
     VALU LVALU;
-    CONSTANT(SETOFSYS{SEMICOLON} + FSYS, LSP, LVALU);
+    // An identifier may follow: the next declaration, its ";" missing (14).
+    CONSTANT(SETOFSYS{SEMICOLON, IDENT} + FSYS, LSP, LVALU);
     // Entered only now: inside its own definition the name means what it
     // meant outside.
     ENTERID(LCP);

@@ -6,6 +6,7 @@
 #include "declarations/block.h"
 #include "listing/diagnostics.h"
 #include "statements/body.h"
+#include "symbols/stdenv.h"
 
 int NPROC;
 bool ROUTINEOVERFLOW;
@@ -190,6 +191,10 @@ void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW) {
 }
 
 IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
+  // Past the nesting bound the headings and declarations are passed over up
+  // to a statement, so the bodies that follow close the routines still open.
+  const NESTINGGUARD GUARD(FSYS - BLOCKBEGSYS + SETOFSYS{BEGINSY}, PROCNESTING);
+  if (GUARD.TOODEEP) return FSY == PROCSY ? UPRCPTR : UFCTPTR;
   const ADDRRANGE LLC = LC;
   const bool LLCOVERFLOW = LCOVERFLOW;
   LC = LCAFTERMARKSTACK;

@@ -270,7 +270,8 @@ void TYPEDECLARATION(SETOFSYS FSYS) {
     EQUALSIGN();
     STRUCTPTR LSP;
     int LSIZE;
-    TYP(SETOFSYS{SEMICOLON} + FSYS, LSP, LSIZE);
+    // An identifier may follow: the next declaration, its ";" missing (14).
+    TYP(SETOFSYS{SEMICOLON, IDENT} + FSYS, LSP, LSIZE);
     ENTERID(LCP);
     LCP->IDTYPE = LSP;
     // Every pointer waiting for this name now points to the new type.

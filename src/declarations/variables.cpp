@@ -28,7 +28,8 @@ void VARDECLARATION(SETOFSYS FSYS) {
     INTEST(COLON, 5);
     STRUCTPTR LSP;
     int LSIZE;
-    TYP(SETOFSYS{SEMICOLON} + TYPEDELS + FSYS, LSP, LSIZE);
+    // An identifier may follow: the next declaration, its ";" missing (14).
+    TYP(SETOFSYS{SEMICOLON, IDENT} + TYPEDELS + FSYS, LSP, LSIZE);
     // The last name gets the lowest address; a file takes a number instead.
     for (; NXT != nullptr; NXT = NXT->NEXT) {
       NXT->IDTYPE = LSP;

@@ -89,6 +89,7 @@ void INITIALIZE() {
   CONSTARENA.clear();
   STRUCTARENA.clear();
   IDENTARENA.clear();
+  DUPARENA.clear();
   CASEARENA.clear();
   PROGPTR = nullptr;
 
@@ -104,6 +105,7 @@ void INITIALIZE() {
   LC = LCAFTERMARKSTACK;
   LCOVERFLOW = false;
   NESTING = 0;
+  PROCNESTING = 0;
   OPENROUTINES.clear();
   LCMAX = LCAFTERMARKSTACK;
   IC = 0;

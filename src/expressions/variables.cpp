@@ -91,7 +91,7 @@ void INDEXLIST(SETOFSYS FSYS) {
           if (OFFSET < LMIN || OFFSET > LMAX) ERROR(174);
           OFFSET -= LMIN;
         } else {
-          INCGEN(-LMIN);
+          INCGEN(-static_cast<std::int64_t>(LMIN));
         }
       }
       GATTR.TYPTR = LATTR.TYPTR->STYPE;

@@ -6,7 +6,7 @@
 
 std::array<ERRENTRY, MAXERLINES + 1> ERRLIST;
 int ERRINX;
-std::int32_t ERRTOT;
+std::int64_t ERRTOT;
 bool ERRFLAG;
 std::array<ALPHASTRING, MAXERMSG + 1> CMPERROR;
 
@@ -22,6 +22,15 @@ void ERROR(int FERRNR) {
     ERRLIST[ERRINX].NMR = FERRNR;
   }
   ERRLIST[ERRINX].POS = LINPOS;
+}
+
+void ERRORS(int FERRNR, std::int64_t COUNT) {
+  for (; COUNT > 0 && ERRINX < MAXERLINES; --COUNT) ERROR(FERRNR);
+  // A full line changes no more entries: the rest are only counted.
+  if (COUNT > 0) {
+    ERRTOT += COUNT;
+    ERRLIST[MAXERLINES].POS = LINPOS;
+  }
 }
 
 namespace {
@@ -131,6 +140,7 @@ constexpr MESSAGE MESSAGES[] = {
       {185, "Nesting too deep"},
       {186, "File parameters not allowed"},
       {187, "Assignment to function outside its body"},
+      {188, "Hex constant exceeds 16 bits ($FFFF)"},
       {200, "Too many errors on this line"},
 };
 

@@ -16,9 +16,11 @@ struct ERRENTRY {
 
 extern std::array<ERRENTRY, MAXERLINES + 1> ERRLIST;  // indexed 1..ERRINX
 extern int ERRINX;
-extern std::int32_t ERRTOT;
+extern std::int64_t ERRTOT;
 extern bool ERRFLAG;
 extern std::array<ALPHASTRING, MAXERMSG + 1> CMPERROR;  // indexed 1..200
 
 void ERROR(int FERRNR);
+// The same error COUNT times at the same place, in time independent of COUNT.
+void ERRORS(int FERRNR, std::int64_t COUNT);
 void FILLERRORMESSAGES();

@@ -69,17 +69,25 @@ void DECIMAL() {
   SY = INTCONST;
 }
 
-// hexadecimal -> "$" { hexdigit }, kept modulo 2^32
+// hexadecimal -> "$" { hexdigit }
+// Nothing on the target holds more than 16 bits: a literal past $FFFF is
+// reported (188) and its low 16 bits go on; $8000..$FFFF are the words of
+// -32768..-1.
 void HEXADECIMAL() {
   OP = NOOP;
   std::uint32_t K = 0;
+  bool WIDE = false;
   int DIGIT;
   do {
     NEXTCHAR();
     DIGIT = HEXVALUE(CH);
-    if (DIGIT >= 0) K = K * 16 + static_cast<std::uint32_t>(DIGIT);
+    if (DIGIT >= 0) {
+      K = (K * 16 + static_cast<std::uint32_t>(DIGIT)) & 0xFFFFFu;
+      if (K > 0xFFFFu) WIDE = true;
+    }
   } while (DIGIT >= 0);
-  VAL.IVAL = static_cast<std::int32_t>(K);
+  if (WIDE) ERROR(188);
+  VAL.IVAL = static_cast<std::int32_t>(K & 0xFFFFu);
   SY = INTCONST;
 }
 

@@ -30,7 +30,8 @@ void LDCIGEN(std::int32_t VALUE) {
   if (VALUE >= 0 && VALUE < SHORTCONST) {
     BYTEGEN(LDCS + VALUE);
   } else if (VALUE < 0) {
-    GENUJPENT(LDCN, -VALUE);
+    // Negated wide, so the most negative value has a magnitude too.
+    GENUJPENT(LDCN, static_cast<int>(-static_cast<std::int64_t>(VALUE) & 0xFFFF));
   } else {
     GENUJPENT(LDCI, VALUE);
   }
@@ -58,11 +59,11 @@ void LODGEN(int LEVEL, const ATTR& FATTR) {
   // A value of any other size (a file has 0) is never loaded.
 }
 
-void INCGEN(std::int32_t INC) {
+void INCGEN(std::int64_t INC) {
   if (INC == 1) BYTEGEN(INC1);
   else if (INC == -1) BYTEGEN(DEC1);
-  else if (INC >= 2) GENUJPENT(OPCODE::INC, INC);
-  else if (INC <= -2) GENUJPENT(DEC, -INC);
+  else if (INC >= 2) GENUJPENT(OPCODE::INC, static_cast<int>(INC & 0xFFFF));
+  else if (INC <= -2) GENUJPENT(DEC, static_cast<int>(-INC & 0xFFFF));
 }
 
 void CSPGEN(int STPR) {

@@ -35,7 +35,7 @@ constexpr int SHORTDPLMT = 256;  // displacements below this take one byte
 void LDCIGEN(std::int32_t VALUE);
 void LDAGEN(int LEVEL, ADDRRANGE DPLMT);  // LEVEL: a level difference
 void LODGEN(int LEVEL, const ATTR& FATTR);
-void INCGEN(std::int32_t INC);
+void INCGEN(std::int64_t INC);
 void CSPGEN(int STPR);
 void LOADSETCONSTANT(INTSET SETCONST);
 void CONDGEN(int FOP, const ATTR& FATTR);

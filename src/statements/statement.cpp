@@ -277,10 +277,14 @@ void INSERTLABEL(CASEINFO*& FSTPTR, long long LVAL, int LCIX1, int& DUPLICATES) 
   *LINK = LPT;
 }
 
-// The jump table of XJP for the labels, smallest first; false when the table
-// would not fit the code space (or no label was accepted).
+// The jump table of XJP for the labels, smallest first. Without one (no label
+// accepted, or a table the code space cannot hold), 157; but once the code has
+// passed the code space (184), only a span too wide for any code space is.
 bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& LCIX1) {
-  if (FSTPTR == nullptr) return false;
+  if (FSTPTR == nullptr) {
+    ERROR(157);
+    return false;
+  }
   const long long LMAX = FSTPTR->CSLAB;
   CASEINFO* LIST = nullptr;
   while (FSTPTR != nullptr) {
@@ -292,7 +296,10 @@ bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& LCIX1) {
   long long LMIN = LIST->CSLAB;
   // Opcode, bounds, otherwise slot, then an entry per value and duplicate.
   const long long BYTES = 7 + 2 * (LMAX - LMIN + 1 + DUPLICATES);
-  if (IC + ICN + BYTES > MAXADDR + 1LL) return false;
+  if (IC + ICN + BYTES > MAXADDR + 1LL) {
+    if (!CODEOVERFLOW || BYTES > MAXADDR + 1LL) ERROR(157);
+    return false;
+  }
   BYTEGEN(XJP);
   ADDRGEN(static_cast<int>(LMIN & 0xFFFF));  // negative bounds in two's complement
   ADDRGEN(static_cast<int>(LMAX & 0xFFFF));
@@ -360,7 +367,6 @@ void CASESTATEMENT(SETOFSYS FSYS) {
   PLANTADDRESS(LCIX + 1, IC + ICN);
   int LCIX1 = 0;
   const bool TABLE = CASETABLEGEN(FSTPTR, DUPLICATES, LCIX1);
-  if (!TABLE) ERROR(157);
   if (SY == ELSESY) {
     INSYMBOL();
     if (TABLE) PLANTADDRESS(LCIX1, IC + ICN);

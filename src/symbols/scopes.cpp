@@ -50,15 +50,32 @@ IDENTPTR BALANCE(IDENTPTR P) {
   return P;
 }
 
-// Inserts FCP below ROOT and returns the new root of that subtree. A namesake
-// is reported and FCP queued behind it, so the earliest declaration is the
-// one every lookup meets first.
+// Queues FCP behind the namesakes headed by FIRST, keeping their summary.
+void APPENDNAMESAKE(IDENTPTR FIRST, IDENTPTR FCP) {
+  DUPINFO* DUPS = FIRST->DUPS;
+  if (DUPS == nullptr) {
+    DUPS = FIRST->DUPS = &DUPARENA.emplace_back();
+    DUPS->COUNT = 1;
+    DUPS->LAST = FIRST;
+    DUPS->FIRSTOF[FIRST->KLASS] = FIRST;
+  }
+  DUPS->LAST->DUPLINK = FCP;
+  DUPS->LAST = FCP;
+  if (DUPS->FIRSTOF[FCP->KLASS] == nullptr) {
+    DUPS->FIRSTOF[FCP->KLASS] = FCP;
+    DUPS->BEFORE[FCP->KLASS] = DUPS->COUNT;
+  }
+  DUPS->COUNT += 1;
+}
+
+// Inserts FCP below ROOT and returns the new root of that subtree. Each
+// earlier namesake met is reported, and FCP is queued behind them, so the
+// earliest declaration is the one every lookup meets first.
 IDENTPTR INSERT(IDENTPTR ROOT, IDENTPTR FCP) {
   if (ROOT == nullptr) return FCP;
   if (ROOT->NAME == FCP->NAME) {
-    ERROR(101);
-    (ROOT->DUPLAST == nullptr ? ROOT : ROOT->DUPLAST)->DUPLINK = FCP;
-    ROOT->DUPLAST = FCP;
+    ERRORS(101, ROOT->DUPS == nullptr ? 1 : ROOT->DUPS->COUNT);
+    APPENDNAMESAKE(ROOT, FCP);
     return ROOT;
   }
   if (ROOT->NAME < FCP->NAME)
@@ -89,7 +106,8 @@ IDENTPTR PLACEHOLDER(SETOFIDS FIDCLS) {
 void ENTERID(IDENTPTR FCP) {
   FCP->LLINK = FCP->RLINK = nullptr;
   FCP->HEIGHT = 1;
-  FCP->DUPLINK = FCP->DUPLAST = nullptr;
+  FCP->DUPLINK = nullptr;
+  FCP->DUPS = nullptr;
   DISPLAY[TOP] = INSERT(DISPLAY[TOP], FCP);
 }
 
@@ -100,13 +118,24 @@ void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP) {
   DISX = TOP + 1;
   while (DISX > 0 && FCP == nullptr) {
     DISX -= 1;
-    for (IDENTPTR LCP = FIND(DISPLAY[DISX], ID); LCP != nullptr; LCP = LCP->DUPLINK) {
-      if (IN(LCP->KLASS, FIDCLS)) {
-        FCP = LCP;
-        break;
+    const IDENTPTR FIRST = FIND(DISPLAY[DISX], ID);
+    if (FIRST == nullptr) continue;
+    // Every namesake before the first one of a wanted class is of another.
+    std::int64_t BEFORE;
+    if (FIRST->DUPS == nullptr) {
+      BEFORE = 1;
+      if (IN(FIRST->KLASS, FIDCLS)) FCP = FIRST, BEFORE = 0;
+    } else {
+      BEFORE = FIRST->DUPS->COUNT;
+      for (int K = 0; K < IDCLASSCOUNT; ++K) {
+        const IDENTPTR LCP = FIRST->DUPS->FIRSTOF[K];
+        if (LCP != nullptr && IN(static_cast<IDCLASS>(K), FIDCLS) && FIRST->DUPS->BEFORE[K] < BEFORE) {
+          FCP = LCP;
+          BEFORE = FIRST->DUPS->BEFORE[K];
+        }
       }
-      if (PRTERR) ERROR(103);
     }
+    if (PRTERR) ERRORS(103, BEFORE);
   }
   if (FCP == nullptr && PRTERR) {
     ERROR(104);

@@ -5,6 +5,7 @@
 std::deque<CONSTANT> CONSTARENA;
 std::deque<STRUCTURE> STRUCTARENA;
 std::deque<IDENTIFIER> IDENTARENA;
+std::deque<DUPINFO> DUPARENA;
 
 CONSTPTR NEWCONSTANT() { return &CONSTARENA.emplace_back(); }
 STRUCTPTR NEWSTRUCTURE() { return &STRUCTARENA.emplace_back(); }

@@ -72,15 +72,27 @@ struct STRUCTURE {
   IDENTPTR FSTFLD = nullptr;
 };
 
+// What a lookup needs of a chain of namesakes, so that neither a lookup
+// nor a further declaration walks the chain: its length, its latest record,
+// and the first record of each class with the number of records before it.
+constexpr int IDCLASSCOUNT = 6;
+struct DUPINFO {
+  std::int64_t COUNT = 0;
+  IDENTPTR LAST = nullptr;
+  std::array<IDENTPTR, IDCLASSCOUNT> FIRSTOF{};
+  std::array<std::int64_t, IDCLASSCOUNT> BEFORE{};
+};
+
 struct IDENTIFIER {
   ALPHA NAME{};
   // The scope tree, ordered by name and kept balanced (HEIGHT) so that names
   // declared in sorted order stay cheap to find. Later namesakes in the same
   // scope are not tree nodes: they hang off the first one through DUPLINK,
-  // in declaration order (DUPLAST is the latest, kept by the first).
+  // in declaration order; the first keeps their summary in DUPS.
   IDENTPTR LLINK = nullptr, RLINK = nullptr;
   int HEIGHT = 1;
-  IDENTPTR DUPLINK = nullptr, DUPLAST = nullptr;
+  IDENTPTR DUPLINK = nullptr;
+  DUPINFO* DUPS = nullptr;
   STRUCTPTR IDTYPE = nullptr;
   IDENTPTR NEXT = nullptr;
   IDCLASS KLASS = TYPES;
@@ -135,6 +147,7 @@ using SETOFIDS = SETOF<IDCLASS>;
 extern std::deque<CONSTANT> CONSTARENA;
 extern std::deque<STRUCTURE> STRUCTARENA;
 extern std::deque<IDENTIFIER> IDENTARENA;
+extern std::deque<DUPINFO> DUPARENA;
 
 CONSTPTR NEWCONSTANT();
 STRUCTPTR NEWSTRUCTURE();

@@ -209,6 +209,7 @@ TEST_F(MessageTable, TextsAsGiven) {
       {185, "Nesting too deep"},
       {186, "File parameters not allowed"},
       {187, "Assignment to function outside its body"},
+      {188, "Hex constant exceeds 16 bits ($FFFF)"},
   };
   for (const auto& [NUMBER, TEXT] : TEXTS) {
     EXPECT_EQ(TABLETEXT(NUMBER), FILL(TEXT, 40)) << "entry " << NUMBER;
@@ -222,7 +223,7 @@ TEST_F(MessageTable, EntriesAreFortyPrintableCharacters) {
       EXPECT_TRUE(C >= ' ' && C <= '~') << "entry " << N << " holds code " << int(C);
     }
   }
-  for (int N : {24, 49, 57, 60, 100, 108, 188, 199}) {
+  for (int N : {24, 49, 57, 60, 100, 108, 189, 199}) {
     EXPECT_EQ(TABLETEXT(N), BLANKS(40)) << "entry " << N;
   }
 }

@@ -95,13 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         CASECASE{"NoLabelAccepted", "case i of 'a': i := 0 end",
                  "B5 00 03 60 08 B2 00 0E B2 00 0E 00 80 08 A1",
                  {{4, 15, 147}, {4, 26, 157}}},
-        // spans that no code space holds are refused, the second one only
-        // when the span is computed wider than 32 bits
-        CASECASE{"SpanTooLarge", "case i of 0: i := 0; $7FFFFFFF: i := 1 end",
+        // spans that no code space holds are refused: the integer range, and
+        // the widest span the literals allow (17 bits)
+        CASECASE{"SpanTooLarge", "case i of -32767: i := 0; 32767: i := 1 end",
                  "B5 00 03 60 08 B2 00 17 B2 00 17 "
                  "00 80 08 B2 00 08 01 80 08 B2 00 08 A1",
-                 {{4, 43, 157}}},
-        CASECASE{"SpanBeyond32Bits", "case i of -1: i := 0; $7FFFFFFF: i := 1 end",
+                 {{4, 44, 157}}},
+        CASECASE{"SpanOfHexWords", "case i of -$FFFF: i := 0; $FFFF: i := 1 end",
                  "B5 00 03 60 08 B2 00 17 B2 00 17 "
                  "00 80 08 B2 00 08 01 80 08 B2 00 08 A1",
                  {{4, 44, 157}}}),

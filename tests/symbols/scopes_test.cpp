@@ -35,7 +35,8 @@ TEST_F(SymbolTable, NamesakesAreSearchedInDeclarationOrder) {
   IDENTPTR V1 = DECLARE("x", VARS);
   IDENTPTR V2 = DECLARE("x", VARS);
   IDENTPTR T3 = DECLARE("x", TYPES);
-  EXPECT_EQ(TAKEERRORS(), (ERRS{101, 101}));
+  // The third declaration meets both earlier ones.
+  EXPECT_EQ(TAKEERRORS(), (ERRS{101, 101, 101}));
 
   EXPECT_EQ(LOOKUP("x", {TYPES}), T3);
   EXPECT_EQ(TAKEERRORS(), (ERRS{103, 103}));
@@ -250,7 +251,7 @@ TEST_P(ManyNames, NamesakesKeepTheirOrder) {
   EXPECT_EQ(ERRTOT, 0);
   for (const std::string& N : PASS2) BYNAME[N].TYPE = DECLARE(N, TYPES);
   for (const std::string& N : PASS3) BYNAME[N].KONSTANT = DECLARE(N, KONST);
-  EXPECT_EQ(ERRTOT, 600);
+  EXPECT_EQ(ERRTOT, 300 * (1 + 2));
   TAKEERRORS();
 
   for (const auto& [N, D] : BYNAME) {
