@@ -50,6 +50,27 @@ void BM_SortedScope(benchmark::State& STATE) {
 
 BENCHMARK(BM_SortedScope)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// One name declared COUNT times as a constant, then used where a variable is
+// wanted: each use is COUNT errors (103) and one more (104), but the time of
+// a use must not grow with COUNT.
+void BM_NamesakeUses(benchmark::State& STATE) {
+  const int COUNT = static_cast<int>(STATE.range(0));
+  OPENTEXT("x.\n");
+  TOP += 1;
+  DISPLAY[TOP] = nullptr;
+  ID = BLANKALPHA;
+  ID[0] = 'n';
+  for (int I = 0; I < COUNT; ++I) ENTERID(NEWNAMED(KONST, nullptr));
+  for (auto _ : STATE) {
+    IDENTPTR FOUND = nullptr;
+    SEARCHID({VARS}, FOUND);
+    benchmark::DoNotOptimize(FOUND);
+  }
+  STATE.SetItemsProcessed(STATE.iterations());
+}
+
+BENCHMARK(BM_NamesakeUses)->Arg(1000)->Arg(16000)->Arg(64000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

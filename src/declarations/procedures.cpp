@@ -30,6 +30,34 @@ IDENTPTR NEWROUTINE(SYMBOL FSY, const ALPHA& NAME) {
   return LCP;
 }
 
+// Passes over one routine declaration nested too deep to compile, with the
+// routines nested in it, through the ";" after its body: a routine heading
+// opens a body still to come (none after forward or extern), and a body
+// closes with the end that matches its begin.
+void SKIPROUTINE() {
+  long long PENDING = 1;  // routines whose bodies are still ahead
+  long long DEPTH = 0;    // begin and case open in a body
+  long long RECORDS = 0;  // records open in a declaration
+  while (PENDING > 0) {
+    if (DEPTH > 0) {
+      if (SY == BEGINSY || SY == CASESY) DEPTH += 1;
+      else if (SY == ENDSY && --DEPTH == 0) PENDING -= 1;
+    } else if (SY == BEGINSY) {
+      DEPTH = 1;
+    } else if (SY == RECORDSY) {
+      RECORDS += 1;
+    } else if (SY == ENDSY && RECORDS > 0) {
+      RECORDS -= 1;
+    } else if (RECORDS == 0 && (SY == PROCSY || SY == FUNCSY)) {
+      PENDING += 1;
+    } else if (RECORDS == 0 && (SY == FORWARDSY || SY == EXTERNSY)) {
+      PENDING -= 1;
+    }
+    INSYMBOL();
+  }
+  if (SY == SEMICOLON) INSYMBOL();
+}
+
 // The parameters of one group, newest first in GROUP: their slots, the first
 // name lowest. A group without a type still has its 2-byte slots addressed.
 void LAYGROUP(IDENTPTR GROUP, int COUNT, STRUCTPTR LSP, IDKIND LKIND) {
@@ -191,10 +219,13 @@ void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW) {
 }
 
 IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
-  // Past the nesting bound the headings and declarations are passed over up
-  // to a statement, so the bodies that follow close the routines still open.
-  const NESTINGGUARD GUARD(FSYS - BLOCKBEGSYS + SETOFSYS{BEGINSY}, PROCNESTING);
-  if (GUARD.TOODEEP) return FSY == PROCSY ? UPRCPTR : UFCTPTR;
+  // Past the nesting bound the whole declaration is passed over, nothing
+  // skipped by the guard itself.
+  const NESTINGGUARD GUARD(SETOFSYS{SY}, PROCNESTING);
+  if (GUARD.TOODEEP) {
+    SKIPROUTINE();
+    return FSY == PROCSY ? UPRCPTR : UFCTPTR;
+  }
   const ADDRRANGE LLC = LC;
   const bool LLCOVERFLOW = LCOVERFLOW;
   LC = LCAFTERMARKSTACK;

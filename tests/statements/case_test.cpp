@@ -107,4 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {{4, 44, 157}}}),
     [](const ::testing::TestParamInfo<CASECASE>& I) { return std::string(I.param.NAME); });
 
+// Once the code has passed the code space (184, once), a table that no
+// longer fits is left out without a word; only a span too wide for any code
+// space is still 157.
+TEST(CaseAfterCodeOverflow, OnlyATooWideSpanIsReported) {
+  // ENT is 3 bytes and each "i := 1000;" 5 (A0 03 E8 80 08): statement
+  // 6553, the fourth of line 658, starts at 32768.
+  std::string LINE;
+  for (int K = 0; K < 10; ++K) LINE += "i := 1000; ";
+  std::string STATEMENTS;
+  for (int L = 0; L < 660; ++L) STATEMENTS += LINE + "\n";
+  STATEMENTS += "case i of 1: i := 2; 1000: i := 3 end;\n";    // line 663
+  STATEMENTS += "case i of -32767: i := 0; 32767: i := 1 end";  // line 664
+  const RUN R = COMPILETEXT(PROGRAM("var i: integer;", STATEMENTS));
+  EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{658, 44, 184}, {664, 44, 157}}));
+  EXPECT_NE(R.LISTING.find(SUMMARYLINE(2)), std::string::npos);
+}
+
 }  // namespace

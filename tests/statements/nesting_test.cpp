@@ -39,4 +39,26 @@ TEST(Nesting, DeepSourceIsReportedAndPassedOver) {
   }
 }
 
+// Routine headings nest through whole blocks: past the bound the rest of the
+// headings are passed over once, and the bodies close what is still open.
+TEST(Nesting, DeepRoutinesAreReportedOnce) {
+  constexpr int N = 100000;
+  for (const std::string HEADING : {"procedure p;\n", "function f: integer;\n"}) {
+    std::string TEXT = "program d;\n";
+    for (int I = 0; I < N; ++I) TEXT += HEADING;
+    for (int I = 0; I < N; ++I) TEXT += "begin end;\n";
+    TEXT += "begin end.\n";
+    const RUN R = COMPILETEXT(TEXT);
+    EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << HEADING;
+    std::size_t COUNT = 0;
+    for (std::size_t AT = R.LISTING.find("185 = "); AT != std::string::npos; AT = R.LISTING.find("185 = ", AT + 1))
+      COUNT += 1;
+    EXPECT_EQ(COUNT, 1u) << HEADING;
+    // Every line is listed, the last one included, and the run is summed up.
+    EXPECT_NE(R.LISTING.find(" " + std::to_string(2 * N + 2) + ": begin end."), std::string::npos) << HEADING;
+    EXPECT_NE(R.LISTING.find(" Korvalen Compilation : "), std::string::npos) << HEADING;
+    EXPECT_EQ(R.OBJECT.substr(R.OBJECT.size() - 9), "P1010000\n") << HEADING;
+  }
+}
+
 }  // namespace
