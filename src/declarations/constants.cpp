@@ -1,6 +1,6 @@
 #include "declarations/constants.h"
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "listing/diagnostics.h"
 #include "symbols/stdenv.h"
 

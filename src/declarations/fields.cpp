@@ -1,20 +1,15 @@
 #include "declarations/fields.h"
 
-#include "declarations/block.h"
 #include "declarations/constants.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "listing/diagnostics.h"
 
 namespace {
 
-// Grows the record by SIZE bytes; past MAXADDR it is reported once and capped.
+// Grows the record by SIZE bytes.
 void ADVANCE(RECORDLAYOUT& FREC, int SIZE) {
-  FREC.DISPL += SIZE;
-  if (FREC.DISPL > MAXADDR) {
-    if (!FREC.TOOLARGE) ERROR(182);
-    FREC.TOOLARGE = true;
-    FREC.DISPL = MAXADDR;
-  }
+  FREC.DISPL = CAPPEDSIZE(static_cast<long long>(FREC.DISPL) + SIZE, FREC.TOOLARGE);
 }
 
 // fixedpart -> group { ";" group }, group -> identifier { "," identifier } ":" type

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "declarations/block.h"
+#include "declarations/recovery.h"
+#include "declarations/types.h"
 #include "listing/diagnostics.h"
 #include "statements/body.h"
 #include "symbols/stdenv.h"

@@ -2,26 +2,29 @@
 
 #include <vector>
 
-#include "declarations/block.h"
 #include "declarations/constants.h"
 #include "declarations/fields.h"
+#include "declarations/recovery.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "symbols/stdenv.h"
 
+ADDRRANGE LC;
+bool LCOVERFLOW;
 IDENTPTR FWPTR;
 std::map<ALPHA, std::vector<IDENTPTR>> FWINDEX;
 int FWCOUNT;
 
-namespace {
-
-// A size past MAXADDR has no address; it is reported once per type and capped.
 int CAPPEDSIZE(long long SIZE, bool& REPORTED) {
   if (SIZE <= MAXADDR) return static_cast<int>(SIZE);
   if (!REPORTED) ERROR(182);
   REPORTED = true;
   return MAXADDR;
 }
+
+void ADVANCELC(int SIZE) { LC = CAPPEDSIZE(static_cast<long long>(LC) + SIZE, LCOVERFLOW); }
+
+namespace {
 
 // enumeration -> "(" identifier { "," identifier } ")"
 // The constants belong to the block being declared, even inside a record.

@@ -8,6 +8,17 @@
 #include "scanner/scanner.h"
 #include "symbols/symbols.h"
 
+// The location counter of the data area being laid out, and whether that
+// area has passed MAXADDR (reported once).
+extern ADDRRANGE LC;
+extern bool LCOVERFLOW;
+
+// A size past MAXADDR has no address: it is reported (182) once per type or
+// area, REPORTED remembering it, and capped.
+int CAPPEDSIZE(long long SIZE, bool& REPORTED);
+// Adds SIZE bytes to the data area.
+void ADVANCELC(int SIZE);
+
 // Pointer types waiting for a type declared later in the section, newest
 // first: NAME the awaited type, IDTYPE the pointer structure (nil once the
 // type has been declared). FWINDEX finds the entries of a name at once, so a

@@ -1,6 +1,6 @@
 #include "declarations/variables.h"
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "listing/diagnostics.h"
 

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "objcode/objcode.h"

@@ -1,14 +1,14 @@
 // Start values of every global of a run; nothing else gives them one, so a
 // compilation starts the same however many came before it in the process.
+#include "declarations/procedures.h"
+#include "declarations/recovery.h"
+#include "declarations/types.h"
+#include "declarations/variables.h"
 #include "driver/compiler.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "objcode/objcode.h"
 #include "scanner/scanner.h"
-#include "declarations/block.h"
-#include "declarations/procedures.h"
-#include "declarations/types.h"
-#include "declarations/variables.h"
 #include "statements/body.h"
 #include "statements/casestat.h"
 #include "statements/generators.h"
@@ -99,14 +99,12 @@ void INITIALIZE() {
   FWPTR = nullptr;
   FWINDEX.clear();
   FWCOUNT = 0;
-  DECLPART = true;
   PRTERR = true;
   ERRINX = 0;
   LC = LCAFTERMARKSTACK;
   LCOVERFLOW = false;
   NESTING = 0;
   PROCNESTING = 0;
-  OPENROUTINES.clear();
   LCMAX = LCAFTERMARKSTACK;
   IC = 0;
   ICN = 0;

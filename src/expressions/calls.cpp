@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/expressions.h"
 #include "listing/diagnostics.h"

@@ -1,6 +1,6 @@
 #include "expressions/expressions.h"
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/calls.h"
 #include "expressions/sets.h"

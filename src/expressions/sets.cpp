@@ -1,6 +1,6 @@
 #include "expressions/sets.h"
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/expressions.h"
 #include "listing/diagnostics.h"

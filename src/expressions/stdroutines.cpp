@@ -1,5 +1,5 @@
 // The standard procedures and functions: text I/O, heap memory, ordinals.
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/calls.h"
 #include "expressions/expressions.h"

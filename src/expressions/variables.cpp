@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/expressions.h"
 #include "listing/diagnostics.h"
@@ -12,8 +12,6 @@
 #include "symbols/stdenv.h"
 
 namespace {
-
-bool ISOPEN(IDENTPTR FCP) { return std::find(OPENROUTINES.begin(), OPENROUTINES.end(), FCP) != OPENROUTINES.end(); }
 
 // The identifier itself: a small variable stays direct, anything else has
 // its address pushed at once.
@@ -46,7 +44,7 @@ void HEAD(IDENTPTR FCP) {
     if (FCP->PFDECKIND == STANDARD) {
       ERROR(150);
       GATTR.TYPTR = nullptr;
-    } else if (!ISOPEN(FCP)) {
+    } else if (!FCP->OPEN) {
       // The result lives in the function's own frame, which is open only
       // in its body and the routines nested in it.
       ERROR(187);

@@ -1,6 +1,7 @@
 #include "statements/body.h"
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
+#include "declarations/types.h"
 #include "objcode/instructions.h"
 #include "objcode/objcode.h"
 #include "statements/generators.h"
@@ -47,12 +48,11 @@ void BODY(SETOFSYS FSYS, IDENTPTR FPROCP) {
   const int ENTNAME = FPROCP->PFNAME;
   WRITEOUT();
   ENTRYOUT(ENTNAME, FPROCP->NAME);
-  const int SEGSIZE = IC + ICN;
-  GENUJPENT(ENT, 0);
+  const int FRAMESIZE = FORWARDGEN(ENT);
   COPYVALUEPARAMETERS(FPROCP);
   LCMAX = LC;
   STATEMENTSEQUENCE(FSYS + SETOFSYS{ENDSY});
   INTEST(ENDSY, 13);
   BYTEGEN(RET);
-  PLANTADDRESS(SEGSIZE + 1, LCMAX - LCAFTERMARKSTACK);
+  PLANTADDRESS(FRAMESIZE, LCMAX - LCAFTERMARKSTACK);
 }

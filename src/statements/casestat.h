@@ -1,7 +1,9 @@
-// The case statement's label list.
+// The case statement and its label list.
 #pragma once
 
 #include <deque>
+
+#include "scanner/scanner.h"
 
 // One accepted label: its value and where its element's statement starts.
 struct CASEINFO {
@@ -11,3 +13,7 @@ struct CASEINFO {
 };
 
 extern std::deque<CASEINFO> CASEARENA;
+
+// case -> CASE expression OF element { ";" element } [ ";" ] [ ELSE statement ] END,
+// CASE read past
+void CASESTATEMENT(SETOFSYS FSYS);

@@ -109,11 +109,23 @@ void CONDGEN(int FOP, const ATTR& FATTR) {
   }
 }
 
-void FALSEJUMPGEN(int FADDR) {
+int HERE() { return IC + ICN; }
+
+int FORWARDGEN(int FOP) {
+  const int PLACE = HERE() + 1;
+  GENUJPENT(FOP, 0);
+  return PLACE;
+}
+
+int FALSEJUMPGEN(int FADDR) {
   LOAD();
   if (GATTR.TYPTR != nullptr && GATTR.TYPTR != BOOLPTR) ERROR(144);
+  const int PLACE = HERE() + 1;
   GENUJPENT(FJP, FADDR);
+  return PLACE;
 }
+
+void PATCHHERE(int PLACE) { PLANTADDRESS(PLACE, HERE()); }
 
 void CALLUSERPROCGEN(int FP1, int FP2) {
   if (PFCTTEST) {

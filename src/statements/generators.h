@@ -39,7 +39,21 @@ void INCGEN(std::int64_t INC);
 void CSPGEN(int STPR);
 void LOADSETCONSTANT(INTSET SETCONST);
 void CONDGEN(int FOP, const ATTR& FATTR);
-void FALSEJUMPGEN(int FADDR);
+
+// Jump places. A forward jump is emitted with operand 0 and its place, the
+// address of that operand, kept until the target is reached; a backward
+// jump goes to an address taken with HERE before.
+// The code address of the next byte.
+int HERE();
+// FOP with a 2-byte operand to be planted later (a forward jump, ENT's frame
+// size): emitted with 0; returns the operand's place.
+int FORWARDGEN(int FOP);
+// Loads the Boolean in GATTR and jumps to FADDR if it is false (FADDR 0: a
+// forward jump). Returns the place of the jump's operand.
+int FALSEJUMPGEN(int FADDR);
+// Plants the current code address at PLACE.
+void PATCHHERE(int PLACE);
+
 void CALLUSERPROCGEN(int FP1, int FP2);
 void LOAD();
 void LOADADDRESS();

@@ -1,7 +1,7 @@
 #include "statements/statement.h"
 
-#include "declarations/block.h"
 #include "declarations/constants.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/calls.h"
 #include "expressions/expressions.h"
@@ -12,8 +12,6 @@
 #include "statements/casestat.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
-
-std::deque<CASEINFO> CASEARENA;
 
 void STATEMENT(SETOFSYS FSYS) {
   const NESTINGGUARD GUARD(FSYS - STATBEGSYS);
@@ -137,42 +135,39 @@ void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
 // if -> IF expression THEN statement [ ELSE statement ]
 void IFSTATEMENT(SETOFSYS FSYS) {
   EXPRESSION(FSYS + SETOFSYS{THENSY});
-  FALSEJUMPGEN(0);
-  const int ICIX1 = IC + ICN - 2;
+  const int FALSEJUMP = FALSEJUMPGEN(0);
   INTEST(THENSY, 52);
   STATEMENT(FSYS + SETOFSYS{ELSESY});
   if (SY == ELSESY) {
-    const int ICIX2 = IC + ICN;
-    GENUJPENT(UJP, 0);
-    PLANTADDRESS(ICIX1, IC + ICN);
+    const int EXITJUMP = FORWARDGEN(UJP);
+    PATCHHERE(FALSEJUMP);
     INSYMBOL();
     STATEMENT(FSYS);
-    PLANTADDRESS(ICIX2 + 1, IC + ICN);
+    PATCHHERE(EXITJUMP);
   } else {
-    PLANTADDRESS(ICIX1, IC + ICN);
+    PATCHHERE(FALSEJUMP);
   }
 }
 
 // while -> WHILE expression DO statement
 void WHILESTATEMENT(SETOFSYS FSYS) {
-  const int LADDR = IC + ICN;
+  const int TOP = HERE();
   EXPRESSION(FSYS + SETOFSYS{DOSY});
-  FALSEJUMPGEN(0);
-  const int LCIX = IC + ICN - 2;
+  const int EXITJUMP = FALSEJUMPGEN(0);
   INTEST(DOSY, 54);
   STATEMENT(FSYS);
-  GENUJPENT(UJP, LADDR);
-  PLANTADDRESS(LCIX, IC + ICN);
+  GENUJPENT(UJP, TOP);
+  PATCHHERE(EXITJUMP);
 }
 
 // repeat -> REPEAT sequence UNTIL expression
 void REPEATSTATEMENT(SETOFSYS FSYS) {
-  const int LADDR = IC + ICN;
+  const int TOP = HERE();
   STATEMENTSEQUENCE(FSYS + SETOFSYS{UNTILSY});
   if (SY == UNTILSY) {
     INSYMBOL();
     EXPRESSION(FSYS);
-    FALSEJUMPGEN(LADDR);
+    FALSEJUMPGEN(TOP);
   } else {
     ERROR(53);
   }
@@ -232,8 +227,8 @@ void FORSTATEMENT(SETOFSYS FSYS) {
     ERROR(51);
     SKIP(FSYS + SETOFSYS{DOSY, TOSY, DOWNTOSY});
   }
-  bool ENTERED = false;  // the loop-entry jump exists
-  int LADDR = 0;
+  int ENTRYJUMP = 0;  // the place of the loop-entry jump, when it exists
+  int LOOPBODY = 0;
   if (SY == TOSY || SY == DOWNTOSY) {
     const SYMBOL LSY = SY;
     INSYMBOL();
@@ -243,9 +238,8 @@ void FORSTATEMENT(SETOFSYS FSYS) {
       // rejected control variable counts as one of 2 bytes.
       const int SIZE = LATTR.TYPTR != nullptr ? LATTR.TYPTR->SIZE : INTSIZE;
       BYTEGEN(LDCS + SIZE - 1 + (LSY == DOWNTOSY ? 4 : 0));
-      LADDR = IC + ICN;
-      GENUJPENT(UJP, 0);
-      ENTERED = true;
+      ENTRYJUMP = FORWARDGEN(UJP);
+      LOOPBODY = HERE();
     }
   } else {
     ERROR(55);
@@ -253,127 +247,8 @@ void FORSTATEMENT(SETOFSYS FSYS) {
   }
   INTEST(DOSY, 54);
   STATEMENT(FSYS);
-  if (ENTERED) {
-    PLANTADDRESS(LADDR + 1, IC + ICN);
-    GENUJPENT(FOR, LADDR + 3);
+  if (ENTRYJUMP != 0) {
+    PATCHHERE(ENTRYJUMP);
+    GENUJPENT(FOR, LOOPBODY);
   }
-}
-
-namespace {
-
-// Inserts a label into the list, kept in decreasing order; an equal one
-// is reported and the new one goes before it.
-void INSERTLABEL(CASEINFO*& FSTPTR, long long LVAL, int LCIX1, int& DUPLICATES) {
-  CASEINFO** LINK = &FSTPTR;
-  while (*LINK != nullptr && (*LINK)->CSLAB > LVAL) LINK = &(*LINK)->CASENEXT;
-  if (*LINK != nullptr && (*LINK)->CSLAB == LVAL) {
-    ERROR(156);
-    DUPLICATES += 1;
-  }
-  CASEINFO* LPT = &CASEARENA.emplace_back();
-  LPT->CSLAB = LVAL;
-  LPT->CSSTART = LCIX1;
-  LPT->CASENEXT = *LINK;
-  *LINK = LPT;
-}
-
-// The jump table of XJP for the labels, smallest first. Without one (no label
-// accepted, or a table the code space cannot hold), 157; but once the code has
-// passed the code space (184), only a span too wide for any code space is.
-bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& LCIX1) {
-  if (FSTPTR == nullptr) {
-    ERROR(157);
-    return false;
-  }
-  const long long LMAX = FSTPTR->CSLAB;
-  CASEINFO* LIST = nullptr;
-  while (FSTPTR != nullptr) {
-    CASEINFO* NXT = FSTPTR->CASENEXT;
-    FSTPTR->CASENEXT = LIST;
-    LIST = FSTPTR;
-    FSTPTR = NXT;
-  }
-  long long LMIN = LIST->CSLAB;
-  // Opcode, bounds, otherwise slot, then an entry per value and duplicate.
-  const long long BYTES = 7 + 2 * (LMAX - LMIN + 1 + DUPLICATES);
-  if (IC + ICN + BYTES > MAXADDR + 1LL) {
-    if (!CODEOVERFLOW || BYTES > MAXADDR + 1LL) ERROR(157);
-    return false;
-  }
-  BYTEGEN(XJP);
-  ADDRGEN(static_cast<int>(LMIN & 0xFFFF));  // negative bounds in two's complement
-  ADDRGEN(static_cast<int>(LMAX & 0xFFFF));
-  LCIX1 = IC + ICN;
-  ADDRGEN(0);
-  for (CASEINFO* LPT = LIST; LPT != nullptr; LPT = LPT->CASENEXT) {
-    for (; LPT->CSLAB > LMIN; ++LMIN) ADDRGEN(0);
-    ADDRGEN(LPT->CSSTART);
-    LMIN += 1;
-  }
-  return true;
-}
-
-}  // namespace
-
-// case -> CASE expression OF element { ";" element } [ ";" ] [ ELSE statement ] END
-// element -> constant { "," constant } ":" statement
-// The selector jumps over the elements to the table after them; each element
-// leaves by a jump to the jump to the end.
-void CASESTATEMENT(SETOFSYS FSYS) {
-  EXPRESSION(FSYS + SETOFSYS{COMMA, COLON, OFSY});
-  LOAD();
-  const int LCIX = IC + ICN;
-  GENUJPENT(UJP, 0);
-  GENUJPENT(UJP, 0);
-  STRUCTPTR LSP = GATTR.TYPTR;
-  if (LSP != nullptr && LSP->FORM > SUBRANGE) {
-    ERROR(144);
-    LSP = nullptr;
-  }
-  INTEST(OFSY, 8);
-  CASEINFO* FSTPTR = nullptr;
-  int DUPLICATES = 0;
-  bool MORE;
-  do {
-    bool LABELLED = false;  // some label of this element was accepted
-    const int LCIX1 = IC + ICN;
-    bool MORELABELS;
-    do {
-      STRUCTPTR LSP1;
-      VALU LVAL;
-      CONSTANT(FSYS + SETOFSYS{COMMA, COLON}, LSP1, LVAL);
-      if (LSP1 != nullptr) {
-        if (!COMPTYPES(LSP, LSP1)) {
-          ERROR(147);
-        } else if (LSP1->FORM <= SUBRANGE) {
-          // Only an ordinal label has a value to put in the table.
-          INSERTLABEL(FSTPTR, LVAL.IVAL, LCIX1, DUPLICATES);
-          LABELLED = true;
-        }
-      }
-      MORELABELS = SY == COMMA;
-      if (MORELABELS) INSYMBOL();
-    } while (MORELABELS);
-    INTEST(COLON, 5);
-    do STATEMENT(FSYS + SETOFSYS{SEMICOLON, ELSESY});
-    while (IN(SY, STATBEGSYS));
-    if (LABELLED) GENUJPENT(UJP, LCIX + 3);
-    MORE = SY == SEMICOLON;
-    if (MORE) {
-      INSYMBOL();
-      MORE = SY != ENDSY && SY != ELSESY;
-    }
-  } while (MORE);
-  PLANTADDRESS(LCIX + 1, IC + ICN);
-  int LCIX1 = 0;
-  const bool TABLE = CASETABLEGEN(FSTPTR, DUPLICATES, LCIX1);
-  if (SY == ELSESY) {
-    INSYMBOL();
-    if (TABLE) PLANTADDRESS(LCIX1, IC + ICN);
-    do STATEMENT(FSYS + SETOFSYS{SEMICOLON});
-    while (IN(SY, STATBEGSYS));
-    GENUJPENT(UJP, LCIX + 3);
-  }
-  PLANTADDRESS(LCIX + 4, IC + ICN);
-  INTEST(ENDSY, 13);
 }

@@ -112,6 +112,7 @@ struct IDENTIFIER {
   bool EXTERNL = false;
   IDENTPTR PARAMSCOPE = nullptr;  // root of its parameters' scope, reopened on completion
   bool CALLED = false;            // a call of it has been compiled
+  bool OPEN = false;              // its block is being compiled: a frame of it is open
 };
 
 // A set over an unscoped enumeration, one bit per ordinal: symbol sets and

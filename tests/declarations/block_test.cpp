@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "objcode/objreader.h"

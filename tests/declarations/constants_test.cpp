@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "declaration_support.h"
-#include "declarations/block.h"
 #include "declarations/constants.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "listing/diagnostics.h"
 #include "symbols/stdenv.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "declaration_support.h"
-#include "declarations/block.h"
+#include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "declarations/variables.h"
 #include "listing/diagnostics.h"

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "declarations/block.h"
+#include "declarations/recovery.h"
+#include "declarations/types.h"
 #include "listing/diagnostics.h"
 #include "objcode/objcode.h"
 #include "objcode/objreader.h"

@@ -1,0 +1,56 @@
+#include "declarations/recovery.h"
+
+#include "listing/diagnostics.h"
+
+SETOFSYS CONSTBEGSYS, SIMPTYPEBEGSYS, TYPEBEGSYS, TYPEDELS, BLOCKBEGSYS, SELECTSYS, FACBEGSYS, STATBEGSYS;
+int NESTING, PROCNESTING;
+
+void SKIP(SETOFSYS FSYS) {
+  while (!IN(SY, FSYS)) INSYMBOL();
+}
+
+void TEST1(SETOFSYS FSYS, int ERRORNR) {
+  if (!IN(SY, FSYS)) {
+    ERROR(ERRORNR);
+    SKIP(FSYS);
+  }
+}
+
+void TEST2(SETOFSYS FSYS, int ERRORNR, SETOFSYS S2) {
+  if (!IN(SY, FSYS)) {
+    ERROR(ERRORNR);
+    SKIP(FSYS + S2);
+  }
+}
+
+void INTEST(SYMBOL SYM, int ERRORNR) {
+  if (SY == SYM)
+    INSYMBOL();
+  else
+    ERROR(ERRORNR);
+}
+
+void EQUALSIGN() {
+  if (SY == RELOP && OP == EQOP)
+    INSYMBOL();
+  else
+    ERROR(16);
+}
+
+void DECLARATIONEND(SETOFSYS FSYS) {
+  if (SY == SEMICOLON) {
+    INSYMBOL();
+    TEST1(SETOFSYS{IDENT} + FSYS, 6);
+  } else {
+    ERROR(14);
+  }
+}
+
+NESTINGGUARD::NESTINGGUARD(SETOFSYS FSTOP, int& FCOUNT) : TOODEEP(++FCOUNT > MAXNESTING), COUNT(FCOUNT) {
+  if (TOODEEP) {
+    ERROR(185);
+    SKIP(FSTOP);
+  }
+}
+
+NESTINGGUARD::~NESTINGGUARD() { --COUNT; }

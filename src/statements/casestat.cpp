@@ -1,0 +1,132 @@
+#include "statements/casestat.h"
+
+#include "declarations/constants.h"
+#include "declarations/recovery.h"
+#include "declarations/types.h"
+#include "expressions/expressions.h"
+#include "listing/diagnostics.h"
+#include "objcode/instructions.h"
+#include "objcode/objcode.h"
+#include "statements/generators.h"
+#include "statements/statement.h"
+
+std::deque<CASEINFO> CASEARENA;
+
+namespace {
+
+// Inserts a label into the list, kept in decreasing order; an equal one
+// is reported and the new one goes before it.
+void INSERTLABEL(CASEINFO*& FSTPTR, long long LVAL, int ELEMENT, int& DUPLICATES) {
+  CASEINFO** LINK = &FSTPTR;
+  while (*LINK != nullptr && (*LINK)->CSLAB > LVAL) LINK = &(*LINK)->CASENEXT;
+  if (*LINK != nullptr && (*LINK)->CSLAB == LVAL) {
+    ERROR(156);
+    DUPLICATES += 1;
+  }
+  CASEINFO* LPT = &CASEARENA.emplace_back();
+  LPT->CSLAB = LVAL;
+  LPT->CSSTART = ELEMENT;
+  LPT->CASENEXT = *LINK;
+  *LINK = LPT;
+}
+
+// The jump table of XJP for the labels, smallest first. Without one (no label
+// accepted, or a table the code space cannot hold), 157; but once the code has
+// passed the code space (184), only a span too wide for any code space is.
+bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& OTHERWISE) {
+  if (FSTPTR == nullptr) {
+    ERROR(157);
+    return false;
+  }
+  const long long LMAX = FSTPTR->CSLAB;
+  CASEINFO* LIST = nullptr;
+  while (FSTPTR != nullptr) {
+    CASEINFO* NXT = FSTPTR->CASENEXT;
+    FSTPTR->CASENEXT = LIST;
+    LIST = FSTPTR;
+    FSTPTR = NXT;
+  }
+  long long LMIN = LIST->CSLAB;
+  // Opcode, bounds, otherwise slot, then an entry per value and duplicate.
+  const long long BYTES = 7 + 2 * (LMAX - LMIN + 1 + DUPLICATES);
+  if (HERE() + BYTES > MAXADDR + 1LL) {
+    if (!CODEOVERFLOW || BYTES > MAXADDR + 1LL) ERROR(157);
+    return false;
+  }
+  BYTEGEN(XJP);
+  ADDRGEN(static_cast<int>(LMIN & 0xFFFF));  // negative bounds in two's complement
+  ADDRGEN(static_cast<int>(LMAX & 0xFFFF));
+  OTHERWISE = HERE();
+  ADDRGEN(0);
+  for (CASEINFO* LPT = LIST; LPT != nullptr; LPT = LPT->CASENEXT) {
+    for (; LPT->CSLAB > LMIN; ++LMIN) ADDRGEN(0);
+    ADDRGEN(LPT->CSSTART);
+    LMIN += 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+// case -> CASE expression OF element { ";" element } [ ";" ] [ ELSE statement ] END
+// element -> constant { "," constant } ":" statement
+// The selector jumps over the elements to the table after them; each element
+// leaves by a jump to the jump to the end.
+void CASESTATEMENT(SETOFSYS FSYS) {
+  EXPRESSION(FSYS + SETOFSYS{COMMA, COLON, OFSY});
+  LOAD();
+  const int TABLEJUMP = FORWARDGEN(UJP);
+  const int ENDJUMPADDR = HERE();
+  const int ENDJUMP = FORWARDGEN(UJP);
+  STRUCTPTR LSP = GATTR.TYPTR;
+  if (LSP != nullptr && LSP->FORM > SUBRANGE) {
+    ERROR(144);
+    LSP = nullptr;
+  }
+  INTEST(OFSY, 8);
+  CASEINFO* FSTPTR = nullptr;
+  int DUPLICATES = 0;
+  bool MORE;
+  do {
+    bool LABELLED = false;  // some label of this element was accepted
+    const int ELEMENT = HERE();
+    bool MORELABELS;
+    do {
+      STRUCTPTR LSP1;
+      VALU LVAL;
+      CONSTANT(FSYS + SETOFSYS{COMMA, COLON}, LSP1, LVAL);
+      if (LSP1 != nullptr) {
+        if (!COMPTYPES(LSP, LSP1)) {
+          ERROR(147);
+        } else if (LSP1->FORM <= SUBRANGE) {
+          // Only an ordinal label has a value to put in the table.
+          INSERTLABEL(FSTPTR, LVAL.IVAL, ELEMENT, DUPLICATES);
+          LABELLED = true;
+        }
+      }
+      MORELABELS = SY == COMMA;
+      if (MORELABELS) INSYMBOL();
+    } while (MORELABELS);
+    INTEST(COLON, 5);
+    do STATEMENT(FSYS + SETOFSYS{SEMICOLON, ELSESY});
+    while (IN(SY, STATBEGSYS));
+    if (LABELLED) GENUJPENT(UJP, ENDJUMPADDR);
+    MORE = SY == SEMICOLON;
+    if (MORE) {
+      INSYMBOL();
+      MORE = SY != ENDSY && SY != ELSESY;
+    }
+  } while (MORE);
+  PATCHHERE(TABLEJUMP);
+  int OTHERWISE = 0;
+  const bool TABLE = CASETABLEGEN(FSTPTR, DUPLICATES, OTHERWISE);
+  if (SY == ELSESY) {
+    INSYMBOL();
+    if (TABLE) PATCHHERE(OTHERWISE);
+    do STATEMENT(FSYS + SETOFSYS{SEMICOLON});
+    while (IN(SY, STATBEGSYS));
+    GENUJPENT(UJP, ENDJUMPADDR);
+  }
+  PATCHHERE(ENDJUMP);
+  INTEST(ENDSY, 13);
+}
