@@ -46,14 +46,7 @@ IDENTPTR FIXEDPART(SETOFSYS FSYS, RECORDLAYOUT& FREC) {
       TEST2(SETOFSYS{IDENT, SEMICOLON, CASESY}, 19, FSYS);
     }
   }
-  IDENTPTR FIRST = nullptr;
-  while (LCP != nullptr) {
-    const IDENTPTR NXT = LCP->NEXT;
-    LCP->NEXT = FIRST;
-    FIRST = LCP;
-    LCP = NXT;
-  }
-  return FIRST;
+  return REVERSELIST(LCP, &IDENTIFIER::NEXT);
 }
 
 // The selector of a variant part: a tag field with its type, or a type alone.
@@ -65,9 +58,7 @@ STRUCTPTR VARIANTSELECTOR(SETOFSYS FSYS, RECORDLAYOUT& FREC) {
     return nullptr;
   }
   IDENTPTR LCP;
-  PRTERR = false;
-  SEARCHID(SETOFIDS{TYPES}, LCP);
-  PRTERR = true;
+  SEARCHIDQUIET(SETOFIDS{TYPES}, LCP);
   if (LCP != nullptr) {
     INSYMBOL();
     return LCP->IDTYPE;

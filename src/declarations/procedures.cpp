@@ -63,8 +63,7 @@ void SKIPROUTINE() {
 // The parameters of one group, newest first in GROUP: their slots, the first
 // name lowest. A group without a type still has its 2-byte slots addressed.
 void LAYGROUP(IDENTPTR GROUP, int COUNT, STRUCTPTR LSP, IDKIND LKIND) {
-  const int LEN =
-      LKIND == ACTUAL && LSP != nullptr && LSP->FORM < ARRAYS && LSP->SIZE != 1 ? LSP->SIZE : PTRSIZE;
+  const int LEN = SLOTSIZE(LKIND, LSP);
   ADVANCELC(COUNT * LEN);
   int ADDR = LC;
   for (IDENTPTR LCP = GROUP; LCP != nullptr; LCP = LCP->NEXT) {
@@ -120,6 +119,85 @@ void EXTERNDIRECTIVE(SETOFSYS FSYS, IDENTPTR LCP, bool FORW) {
 
 }  // namespace
 
+int SLOTSIZE(IDKIND KIND, STRUCTPTR TYPE) {
+  return KIND == ACTUAL && TYPE != nullptr && TYPE->FORM < ARRAYS && TYPE->SIZE != 1 ? TYPE->SIZE : PTRSIZE;
+}
+
+namespace {
+
+// group -> [ VAR ] identifier { "," identifier } ":" typeid
+// The group's names are entered and laid out; returns them in declaration
+// order when the group has a type, else nil (their slots still counted).
+IDENTPTR PARAMETERGROUP(SETOFSYS FSYS) {
+  IDKIND LKIND = ACTUAL;
+  if (SY == VARSY) {
+    LKIND = FORMAL;
+    INSYMBOL();
+  }
+  IDENTPTR GROUP = nullptr;  // this group's names, newest first
+  int COUNT = 0;
+  bool MORE;
+  do {
+    if (SY == IDENT) {
+      IDENTPTR LCP = NEWNAMED(VARS, GROUP);
+      LCP->VKIND = LKIND;
+      LCP->VLEV = LEVEL;
+      ENTERID(LCP);
+      GROUP = LCP;
+      COUNT += 1;
+      INSYMBOL();
+    }
+    if (!IN(SY, SETOFSYS{COMMA, COLON} + FSYS)) {
+      ERROR(7);
+      SKIP(SETOFSYS{RPARENT, COMMA, SEMICOLON} + FSYS);
+    }
+    MORE = SY == COMMA;
+    if (MORE) INSYMBOL();
+  } while (MORE);
+  if (SY != COLON) {
+    ERROR(5);
+    LAYGROUP(GROUP, COUNT, nullptr, FORMAL);
+    return nullptr;
+  }
+  INSYMBOL();
+  bool TYPED = false;
+  if (SY == IDENT) {
+    IDENTPTR LCP1;
+    SEARCHID(SETOFIDS{TYPES}, LCP1);
+    STRUCTPTR LSP = LCP1->IDTYPE;
+    if (LSP != nullptr && LSP->FORM == FILES) {
+      // File numbers are fixed at compile time; a slot cannot carry one.
+      ERROR(186);
+      LSP = nullptr;
+    }
+    LAYGROUP(GROUP, COUNT, LSP, LKIND);
+    TYPED = true;
+    INSYMBOL();
+  } else {
+    ERROR(2);
+  }
+  TEST1(SETOFSYS{RPARENT, SEMICOLON} + FSYS, 7);
+  if (!TYPED) {
+    LAYGROUP(GROUP, COUNT, nullptr, FORMAL);
+    return nullptr;
+  }
+  return REVERSELIST(GROUP, &IDENTIFIER::NEXT);
+}
+
+// Copy areas for structured value parameters, from the last to the first.
+void LAYCOPYAREAS(IDENTPTR FPAR) {
+  std::vector<IDENTPTR> PARAMS;
+  for (IDENTPTR LCP = FPAR; LCP != nullptr; LCP = LCP->NEXT) PARAMS.push_back(LCP);
+  for (auto LCP = PARAMS.rbegin(); LCP != PARAMS.rend(); ++LCP)
+    if ((*LCP)->VKIND == ACTUAL && (*LCP)->IDTYPE != nullptr && (*LCP)->IDTYPE->FORM >= ARRAYS) {
+      ADVANCELC((*LCP)->IDTYPE->SIZE);
+      (*LCP)->VADDR = LC;
+    }
+}
+
+}  // namespace
+
+// parameters -> "(" group { ";" group } ")"
 void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW) {
   FPAR = nullptr;
   TEST1(SETOFSYS{LPARENT} + FSY, 7);
@@ -132,69 +210,11 @@ void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW) {
   }
   IDENTPTR LAST = nullptr;  // the list so far, in declaration order
   while (SY == IDENT || SY == VARSY) {
-    IDKIND LKIND = ACTUAL;
-    if (SY == VARSY) {
-      LKIND = FORMAL;
-      INSYMBOL();
-    }
-    IDENTPTR GROUP = nullptr;  // this group's names, newest first
-    int COUNT = 0;
-    bool MORE;
-    do {
-      if (SY == IDENT) {
-        IDENTPTR LCP = NEWNAMED(VARS, GROUP);
-        LCP->VKIND = LKIND;
-        LCP->VLEV = LEVEL;
-        ENTERID(LCP);
-        GROUP = LCP;
-        COUNT += 1;
-        INSYMBOL();
-      }
-      if (!IN(SY, SETOFSYS{COMMA, COLON} + FSYS)) {
-        ERROR(7);
-        SKIP(SETOFSYS{RPARENT, COMMA, SEMICOLON} + FSYS);
-      }
-      MORE = SY == COMMA;
-      if (MORE) INSYMBOL();
-    } while (MORE);
-    bool TYPED = false;
-    if (SY == COLON) {
-      INSYMBOL();
-      if (SY == IDENT) {
-        IDENTPTR LCP1;
-        SEARCHID(SETOFIDS{TYPES}, LCP1);
-        STRUCTPTR LSP = LCP1->IDTYPE;
-        if (LSP != nullptr && LSP->FORM == FILES) {
-          // File numbers are fixed at compile time; a slot cannot carry one.
-          ERROR(186);
-          LSP = nullptr;
-        }
-        LAYGROUP(GROUP, COUNT, LSP, LKIND);
-        TYPED = true;
-        INSYMBOL();
-      } else {
-        ERROR(2);
-      }
-      TEST1(SETOFSYS{RPARENT, SEMICOLON} + FSYS, 7);
-    } else {
-      ERROR(5);
-    }
-    if (TYPED) {
-      // Append the group behind the earlier ones, in declaration order.
-      IDENTPTR FIRST = nullptr;
-      while (GROUP != nullptr) {
-        const IDENTPTR NXT = GROUP->NEXT;
-        GROUP->NEXT = FIRST;
-        FIRST = GROUP;
-        GROUP = NXT;
-      }
+    // Each typed group goes behind the earlier ones, in declaration order.
+    const IDENTPTR FIRST = PARAMETERGROUP(FSYS);
+    if (FIRST != nullptr) {
       if (LAST == nullptr) FPAR = FIRST; else LAST->NEXT = FIRST;
-      if (FIRST != nullptr) {
-        LAST = FIRST;
-        while (LAST->NEXT != nullptr) LAST = LAST->NEXT;
-      }
-    } else {
-      LAYGROUP(GROUP, COUNT, nullptr, FORMAL);
+      for (LAST = FIRST; LAST->NEXT != nullptr; LAST = LAST->NEXT) {}
     }
     if (SY == SEMICOLON) {
       INSYMBOL();
@@ -210,57 +230,60 @@ void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW) {
   } else {
     ERROR(4);
   }
-  // Copy areas for structured value parameters, from the last to the first.
-  std::vector<IDENTPTR> PARAMS;
-  for (IDENTPTR LCP = FPAR; LCP != nullptr; LCP = LCP->NEXT) PARAMS.push_back(LCP);
-  for (auto LCP = PARAMS.rbegin(); LCP != PARAMS.rend(); ++LCP)
-    if ((*LCP)->VKIND == ACTUAL && (*LCP)->IDTYPE != nullptr && (*LCP)->IDTYPE->FORM >= ARRAYS) {
-      ADVANCELC((*LCP)->IDTYPE->SIZE);
-      (*LCP)->VADDR = LC;
-    }
+  LAYCOPYAREAS(FPAR);
 }
 
-IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
-  // Past the nesting bound the whole declaration is passed over, nothing
-  // skipped by the guard itself.
-  const NESTINGGUARD GUARD(SETOFSYS{SY}, PROCNESTING);
-  if (GUARD.TOODEEP) {
-    SKIPROUTINE();
-    return FSY == PROCSY ? UPRCPTR : UFCTPTR;
-  }
-  const ADDRRANGE LLC = LC;
-  const bool LLCOVERFLOW = LCOVERFLOW;
-  LC = LCAFTERMARKSTACK;
-  LCOVERFLOW = false;
-  bool FORW = false;
-  IDENTPTR LCP = nullptr;
-  if (SY == IDENT) {
-    IDENTPTR LCP1;
-    SEARCHSECTION(DISPLAY[TOP], LCP1);
-    if (LCP1 != nullptr) {
-      FORW = LCP1->FORWDECL && ((LCP1->KLASS == PROC && FSY == PROCSY) || (LCP1->KLASS == FUNC && FSY == FUNCSY));
-      if (FORW)
-        LCP = LCP1;
-      else
-        ERROR(160);
-    }
-    if (FORW) {
-      // The new block's variables follow the parameters laid out before.
-      for (IDENTPTR LCP2 = LCP->NEXT; LCP2 != nullptr; LCP2 = LCP2->NEXT)
-        if (LCP2->IDTYPE != nullptr) LC = std::max(LC, LCP2->VADDR);
-    } else {
-      LCP = NEWROUTINE(FSY, ID);
-      ENTERID(LCP);
-    }
-    INSYMBOL();
-  } else {
+namespace {
+
+// What a routine declaration changes of the declaring block's state, and
+// gives back at its end: the data area and the level and scope in force.
+struct SCOPESTATE {
+  ADDRRANGE LC;
+  bool LCOVERFLOW;
+  LEVRANGE LEVEL;
+  DISPRANGE TOP, SAVETOP;
+};
+
+SCOPESTATE SAVEDSCOPE() { return {LC, LCOVERFLOW, LEVEL, TOP, SAVETOP}; }
+
+void RESTORESCOPE(const SCOPESTATE& S) {
+  LC = S.LC;
+  LCOVERFLOW = S.LCOVERFLOW;
+  LEVEL = S.LEVEL;
+  TOP = S.TOP;
+  SAVETOP = S.SAVETOP;
+}
+
+// The routine a heading names: the forward one of the same kind that it
+// completes (FORW), or a new one, entered in the scope.
+IDENTPTR HEADINGROUTINE(SYMBOL FSY, bool& FORW) {
+  FORW = false;
+  if (SY != IDENT) {
     // A nameless heading still gets a routine of its own for its block.
     ERROR(2);
-    LCP = NEWROUTINE(FSY, BLANKALPHA);
+    return NEWROUTINE(FSY, BLANKALPHA);
   }
+  IDENTPTR LCP;
+  SEARCHSECTION(DISPLAY[TOP], LCP);
+  if (LCP != nullptr) {
+    FORW = LCP->FORWDECL && ((LCP->KLASS == PROC && FSY == PROCSY) || (LCP->KLASS == FUNC && FSY == FUNCSY));
+    if (!FORW) ERROR(160);
+  }
+  if (FORW) {
+    // The new block's variables follow the parameters laid out before.
+    for (IDENTPTR LCP2 = LCP->NEXT; LCP2 != nullptr; LCP2 = LCP2->NEXT)
+      if (LCP2->IDTYPE != nullptr) LC = std::max(LC, LCP2->VADDR);
+  } else {
+    LCP = NEWROUTINE(FSY, ID);
+    ENTERID(LCP);
+  }
+  INSYMBOL();
+  return LCP;
+}
 
-  const LEVRANGE OLDLEVEL = LEVEL;
-  const DISPRANGE OLDTOP = TOP, OLDSAVETOP = SAVETOP;
+// One level deeper and a scope of its own for the routine's parameters and
+// block; a completed forward routine reopens the scope of its parameters.
+void OPENROUTINESCOPE(IDENTPTR LCP, bool FORW) {
   if (LEVEL < MAXLEVEL)
     LEVEL += 1;
   else
@@ -272,53 +295,74 @@ IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
   } else {
     ERROR(172);
   }
-  IDENTPTR LPAR;
-  if (FSY == PROCSY) {
-    PARAMETERLIST(FSYS, SETOFSYS{SEMICOLON}, LPAR, FORW);
-    if (!FORW) LCP->NEXT = LPAR;
-  } else {
-    PARAMETERLIST(FSYS, SETOFSYS{SEMICOLON, COLON}, LPAR, FORW);
-    if (!FORW) LCP->NEXT = LPAR;
-    RESULTTYPE(FSYS, LCP, FORW);
+}
+
+// directive -> FORWARD ";"
+void FORWARDDIRECTIVE(SETOFSYS FSYS, IDENTPTR LCP, bool FORW) {
+  if (FORW)
+    ERROR(161);
+  else
+    LCP->FORWDECL = true;
+  INSYMBOL();
+  INTEST(SEMICOLON, 14);
+  TEST1(FSYS, 6);
+}
+
+// The routine's block and its ";"; a section after that ";" makes a further
+// block of the same routine.
+void ROUTINEBLOCKS(SETOFSYS FSYS, IDENTPTR LCP) {
+  LCP->FORWDECL = false;
+  const SETOFSYS FOLLOWERS{BEGINSY, PROCSY, FUNCSY};
+  do {
+    BLOCK(FSYS, SEMICOLON, LCP);
+    if (SY == SEMICOLON) {
+      INSYMBOL();
+      if (!IN(SY, FOLLOWERS)) {
+        ERROR(6);
+        SKIP(FSYS);
+      }
+    } else {
+      ERROR(14);
+    }
+  } while (!IN(SY, FOLLOWERS));
+}
+
+}  // namespace
+
+// routine -> heading ";" ( FORWARD ";" | EXTERN "=" integer ";" | block ";" )
+// heading -> ( PROCEDURE identifier [ parameters ]
+//            | FUNCTION identifier [ parameters ] ":" typeid )
+IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
+  // Past the nesting bound the whole declaration is passed over, nothing
+  // skipped by the guard itself.
+  const NESTINGGUARD GUARD(SETOFSYS{SY}, PROCNESTING);
+  if (GUARD.TOODEEP) {
+    SKIPROUTINE();
+    return FSY == PROCSY ? UPRCPTR : UFCTPTR;
   }
-  if (!FORW && TOP != OLDTOP) LCP->PARAMSCOPE = DISPLAY[TOP];
+  const SCOPESTATE OUTER = SAVEDSCOPE();
+  LC = LCAFTERMARKSTACK;
+  LCOVERFLOW = false;
+  bool FORW;
+  const IDENTPTR LCP = HEADINGROUTINE(FSY, FORW);
+  OPENROUTINESCOPE(LCP, FORW);
+  IDENTPTR LPAR;
+  PARAMETERLIST(FSYS, FSY == PROCSY ? SETOFSYS{SEMICOLON} : SETOFSYS{SEMICOLON, COLON}, LPAR, FORW);
+  if (!FORW) LCP->NEXT = LPAR;
+  if (FSY == FUNCSY) RESULTTYPE(FSYS, LCP, FORW);
+  if (!FORW && TOP != OUTER.TOP) LCP->PARAMSCOPE = DISPLAY[TOP];
   INTEST(SEMICOLON, 14);
 
   if (!FORW && SY != EXTERNSY && LCP->PFNAME > MAXROUTINE && !ROUTINEOVERFLOW) {
     ROUTINEOVERFLOW = true;
     ERROR(183);
   }
-  if (SY == FORWARDSY) {
-    if (FORW)
-      ERROR(161);
-    else
-      LCP->FORWDECL = true;
-    INSYMBOL();
-    INTEST(SEMICOLON, 14);
-    TEST1(FSYS, 6);
-  } else if (SY == EXTERNSY) {
+  if (SY == FORWARDSY)
+    FORWARDDIRECTIVE(FSYS, LCP, FORW);
+  else if (SY == EXTERNSY)
     EXTERNDIRECTIVE(FSYS, LCP, FORW);
-  } else {
-    LCP->FORWDECL = false;
-    // A section after the block's ";" makes a further block of this routine.
-    const SETOFSYS FOLLOWERS{BEGINSY, PROCSY, FUNCSY};
-    do {
-      BLOCK(FSYS, SEMICOLON, LCP);
-      if (SY == SEMICOLON) {
-        INSYMBOL();
-        if (!IN(SY, FOLLOWERS)) {
-          ERROR(6);
-          SKIP(FSYS);
-        }
-      } else {
-        ERROR(14);
-      }
-    } while (!IN(SY, FOLLOWERS));
-  }
-  LEVEL = OLDLEVEL;
-  TOP = OLDTOP;
-  SAVETOP = OLDSAVETOP;
-  LC = LLC;
-  LCOVERFLOW = LLCOVERFLOW;
+  else
+    ROUTINEBLOCKS(FSYS, LCP);
+  RESTORESCOPE(OUTER);
   return LCP;
 }

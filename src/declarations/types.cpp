@@ -171,9 +171,7 @@ STRUCTPTR POINTERTYPE() {
     return LSP;
   }
   IDENTPTR LCP;
-  PRTERR = false;
-  SEARCHID(SETOFIDS{TYPES}, LCP);
-  PRTERR = true;
+  SEARCHIDQUIET(SETOFIDS{TYPES}, LCP);
   if (LCP != nullptr) {
     LSP->STYPE = LCP->IDTYPE;
   } else {

@@ -1,5 +1,7 @@
 // Start values of every global of a run; nothing else gives them one, so a
 // compilation starts the same however many came before it in the process.
+#include <string_view>
+
 #include "declarations/procedures.h"
 #include "declarations/recovery.h"
 #include "declarations/types.h"
@@ -15,12 +17,6 @@
 #include "symbols/stdenv.h"
 
 namespace {
-
-ALPHA WORDOF(const char* TEXT) {
-  ALPHA A = BLANKALPHA;
-  for (int I = 0; I < 8 && TEXT[I] != '\0'; ++I) A[I] = TEXT[I];
-  return A;
-}
 
 // The word symbols, grouped by length; FRW marks where each length starts.
 void RESERVEDWORDS() {
@@ -42,12 +38,14 @@ void RESERVEDWORDS() {
       {"downto", DOWNTOSY, NOOP}, {"forward", FORWARDSY, NOOP}, {"program", PROGSY, NOOP},
       {"function", FUNCSY, NOOP}, {"procedur", PROCSY, NOOP},  {"otherwis", ELSESY, NOOP},
   };
+  // FRW[L]: the number of words of at most L characters.
+  FRW.fill(0);
   for (int I = 0; I < NRWORDS; ++I) {
-    RW[I] = WORDOF(WORDS[I].TEXT);
+    RW[I] = PADDED(WORDS[I].TEXT);
     RSY[I] = WORDS[I].SY;
     ROP[I] = WORDS[I].OP;
+    for (std::size_t L = std::string_view(WORDS[I].TEXT).size(); L < FRW.size(); ++L) FRW[L] += 1;
   }
-  FRW = {0, 0, 6, 14, 18, 23, 28, 30, 33};
 }
 
 // The symbols of the single characters that have no rule of their own.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "declarations/procedures.h"
 #include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/expressions.h"
@@ -25,23 +26,19 @@ void TEMPORARYARGUMENT() {
 // One argument matched against the formal NXT; returns the bytes it pushed.
 int ARGUMENT(IDENTPTR NXT) {
   const STRUCTPTR LSP = NXT->IDTYPE;
-  int WIDTH = 0;
+  int WIDTH = SLOTSIZE(NXT->VKIND, LSP);
   if (NXT->VKIND == ACTUAL) {
-    if (LSP->FORM <= POWER) {
+    if (LSP->FORM <= POWER)
       LOAD();
-      WIDTH = LSP->SIZE == 1 ? PTRSIZE : LSP->SIZE;
-    } else {
-      if (GATTR.KIND == EXPR)
-        TEMPORARYARGUMENT();
-      else
-        LOADADDRESS();
-      WIDTH = PTRSIZE;
-    }
+    else if (GATTR.KIND == EXPR)
+      TEMPORARYARGUMENT();
+    else
+      LOADADDRESS();
   } else if (GATTR.KIND == VARBL) {
     LOADADDRESS();
-    WIDTH = PTRSIZE;
   } else {
     ERROR(154);
+    WIDTH = 0;
   }
   if (!COMPTYPES(LSP, GATTR.TYPTR)) ERROR(142);
   return WIDTH;

@@ -41,9 +41,7 @@ void CHECKFILEADDRESS(int& FILEADDR) {
   FILEADDR = 0;
   if (SY != IDENT) return;
   IDENTPTR LCP;
-  PRTERR = false;
-  SEARCHID(SETOFIDS{VARS}, LCP);
-  PRTERR = true;
+  SEARCHIDQUIET(SETOFIDS{VARS}, LCP);
   if (LCP != nullptr && LCP->IDTYPE != nullptr && LCP->IDTYPE->FORM == FILES) {
     FILEADDR = LCP->VADDR;
     INSYMBOL();

@@ -1,5 +1,6 @@
 #include "statements/body.h"
 
+#include "declarations/procedures.h"
 #include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "objcode/instructions.h"
@@ -8,15 +9,6 @@
 #include "statements/statement.h"
 
 ADDRRANGE LCMAX;
-
-int SLOTSIZE(IDENTPTR FCP) {
-  // A value parameter of an unstructured type other than one byte is passed
-  // whole; everything else (var parameters, structures, a lost type) by a
-  // 2-byte slot.
-  const STRUCTPTR LSP = FCP->IDTYPE;
-  if (FCP->VKIND == ACTUAL && LSP != nullptr && LSP->FORM < ARRAYS && LSP->SIZE != 1) return LSP->SIZE;
-  return PTRSIZE;
-}
 
 namespace {
 
@@ -27,7 +19,7 @@ void COPYVALUEPARAMETERS(IDENTPTR FPROCP) {
   for (IDENTPTR LCP = FPROCP->NEXT; LCP != nullptr; LCP = LCP->NEXT) {
     if (LCP->KLASS != VARS) continue;
     // A parameter whose type was lost still has its slot in the layout.
-    LLC1 += SLOTSIZE(LCP);
+    LLC1 += SLOTSIZE(LCP->VKIND, LCP->IDTYPE);
     const STRUCTPTR LSP = LCP->IDTYPE;
     if (LSP == nullptr || LSP->FORM <= POWER || LCP->VKIND != ACTUAL) continue;
     LDAGEN(0, LCP->VADDR);

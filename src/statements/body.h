@@ -9,5 +9,3 @@ extern ADDRRANGE LCMAX;
 
 // body -> statement { ";" statement } END, for the routine FPROCP.
 void BODY(SETOFSYS FSYS, IDENTPTR FPROCP);
-// The bytes a parameter's slot takes in its routine's frame.
-int SLOTSIZE(IDENTPTR FCP);

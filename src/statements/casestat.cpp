@@ -39,13 +39,7 @@ bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& OTHERWISE) {
     return false;
   }
   const long long LMAX = FSTPTR->CSLAB;
-  CASEINFO* LIST = nullptr;
-  while (FSTPTR != nullptr) {
-    CASEINFO* NXT = FSTPTR->CASENEXT;
-    FSTPTR->CASENEXT = LIST;
-    LIST = FSTPTR;
-    FSTPTR = NXT;
-  }
+  CASEINFO* LIST = REVERSELIST(FSTPTR, &CASEINFO::CASENEXT);
   long long LMIN = LIST->CSLAB;
   // Opcode, bounds, otherwise slot, then an entry per value and duplicate.
   const long long BYTES = 7 + 2 * (LMAX - LMIN + 1 + DUPLICATES);

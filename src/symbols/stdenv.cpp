@@ -6,12 +6,6 @@ std::array<ALPHA, NRSTDNAMES> NA;
 
 namespace {
 
-ALPHA PADDED(const char* TEXT) {
-  ALPHA A = BLANKALPHA;
-  for (int I = 0; I < 8 && TEXT[I] != '\0'; ++I) A[I] = TEXT[I];
-  return A;
-}
-
 STRUCTPTR STDTYPE(int SIZE, STRUCTFORM FORM) {
   STRUCTPTR LSP = NEWSTRUCTURE();
   LSP->SIZE = SIZE;

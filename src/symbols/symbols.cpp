@@ -7,6 +7,12 @@ std::deque<STRUCTURE> STRUCTARENA;
 std::deque<IDENTIFIER> IDENTARENA;
 std::deque<DUPINFO> DUPARENA;
 
+ALPHA PADDED(std::string_view TEXT) {
+  ALPHA A = BLANKALPHA;
+  for (std::size_t I = 0; I < TEXT.size() && I < A.size(); ++I) A[I] = TEXT[I];
+  return A;
+}
+
 CONSTPTR NEWCONSTANT() { return &CONSTARENA.emplace_back(); }
 STRUCTPTR NEWSTRUCTURE() { return &STRUCTARENA.emplace_back(); }
 IDENTPTR NEWIDENTIFIER() { return &IDENTARENA.emplace_back(); }

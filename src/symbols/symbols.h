@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <string_view>
 
 // Limits and sizes of the language and the target machine.
 constexpr int DISPLIMIT = 15;
@@ -158,6 +159,22 @@ IDENTPTR NEWNAMED(IDCLASS KLASS, IDENTPTR NEXT);
 
 // Eight blanks, the name of a program without a heading.
 constexpr ALPHA BLANKALPHA = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+// This compiler's own helper: TEXT as a name is held, blank-filled or cut to
+// 8 characters.
+ALPHA PADDED(std::string_view TEXT);
+
+// This compiler's own helper: the list from FIRST through LINK, reversed.
+template <class T>
+T* REVERSELIST(T* FIRST, T* T::*LINK) {
+  T* DONE = nullptr;
+  while (FIRST != nullptr) {
+    T* NXT = FIRST->*LINK;
+    FIRST->*LINK = DONE;
+    DONE = FIRST;
+    FIRST = NXT;
+  }
+  return DONE;
+}
 
 // Scopes: DISPLAY[0] holds the standard names, DISPLAY[TOP] the innermost.
 extern std::array<IDENTPTR, DISPLIMIT + 1> DISPLAY;
@@ -174,5 +191,8 @@ void SEARCHSECTION(IDENTPTR FCP, IDENTPTR& FCP1);
 // The innermost record named ID of a class in FIDCLS; a namesake of another
 // class met first is 103, none at all 104 and a placeholder of the class.
 void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP);
+// This compiler's own helper: SEARCHID with PRTERR off, so nothing is
+// reported and nil means not found.
+void SEARCHIDQUIET(SETOFIDS FIDCLS, IDENTPTR& FCP);
 // The value range of an ordinal type.
 void GETBOUNDS(STRUCTPTR FSP, std::int32_t& FMIN, std::int32_t& FMAX);

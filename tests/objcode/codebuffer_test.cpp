@@ -59,7 +59,7 @@ TEST_F(CodeBufferTest, EntryRecords) {
   };
   for (const ENTRYCASE& C : CASES) {
     OPENTEXT("x.\n");
-    ENTRYOUT(C.NUMBER, ALPHAOF(C.NAME));
+    ENTRYOUT(C.NUMBER, PADDED(C.NAME));
     EXPECT_EQ(OPENEDOBJECT(), C.LINE) << "routine " << C.NUMBER << " '" << C.NAME << "'";
   }
 }

@@ -28,13 +28,13 @@ const std::string FIX3 = "P200030002FA\n";          // location 0003 := 0002, su
 TEST(ObjReaderTest, RoundTripOfGeneratedRecords) {
   OPENTEXT("x.\n");
   WRITEOUT();
-  ENTRYOUT(1, ALPHAOF("inner"));
+  ENTRYOUT(1, PADDED("inner"));
   GENUJPENT(0xB5, 0);
   for (int I = 0; I < 30; ++I) BYTEGEN(0x10 + I);
   BYTEGEN(0xA1);
   PLANTADDRESS(1, 0x0004);
   WRITEOUT();
-  ENTRYOUT(0, ALPHAOF("p"));
+  ENTRYOUT(0, PADDED("p"));
   GENUJPENT(0xB5, 0);
   BYTEGEN(0xA1);
   PLANTADDRESS(35, 0x0007);

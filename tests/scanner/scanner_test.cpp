@@ -117,7 +117,7 @@ void CHECKSYMBOL(const EXPECT& E) {
       CHECKCHUNKS(VAL.VALP, E.TEXT);
     }
   } else if (!E.TEXT.empty()) {
-    EXPECT_EQ(ASTEXT(ID), ASTEXT(ALPHAOF(E.TEXT)));
+    EXPECT_EQ(ASTEXT(ID), ASTEXT(PADDED(E.TEXT)));
     EXPECT_EQ(KK, int(E.TEXT.size()));
   }
   EXPECT_EQ(ERRTOT - TOTBEFORE, std::int32_t(E.ERRS.size())) << "errors reported";
@@ -321,13 +321,13 @@ TEST(Scanner, NextCharSteps) {
 TEST(Scanner, LineEndIsOneBlankBeforeTheNextLine) {
   OPENTEXT("ab\ncd");
   INSYMBOL();
-  EXPECT_EQ(ASTEXT(ID), ASTEXT(ALPHAOF("ab")));
+  EXPECT_EQ(ASTEXT(ID), ASTEXT(PADDED("ab")));
   EXPECT_EQ(LINECOUNT, 1);
   EXPECT_EQ(CH, ' ');
   EXPECT_EQ(CHCNT, LINELENGTH + 1);
   INSYMBOL();
   EXPECT_EQ(SY, IDENT);
-  EXPECT_EQ(ASTEXT(ID), ASTEXT(ALPHAOF("cd")));
+  EXPECT_EQ(ASTEXT(ID), ASTEXT(PADDED("cd")));
   EXPECT_EQ(LINECOUNT, 2);
 }
 

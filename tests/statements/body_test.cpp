@@ -76,7 +76,7 @@ struct PARAM {
 
 IDENTPTR ROUTINE(int NUMBER, const char* NAME, const std::vector<PARAM>& PARAMS) {
   IDENTPTR FPROCP = NEWIDENTIFIER();
-  FPROCP->NAME = ALPHAOF(NAME);
+  FPROCP->NAME = PADDED(NAME);
   FPROCP->KLASS = PROC;
   FPROCP->PFDECKIND = DECLARED;
   FPROCP->PFNAME = NUMBER;
@@ -85,7 +85,7 @@ IDENTPTR ROUTINE(int NUMBER, const char* NAME, const std::vector<PARAM>& PARAMS)
   for (const PARAM& P : PARAMS)
     for (int I = 0; I < P.COUNT; ++I) {
       IDENTPTR LCP = NEWIDENTIFIER();
-      LCP->NAME = ALPHAOF(("p" + std::to_string(SERIAL++)).c_str());
+      LCP->NAME = PADDED(("p" + std::to_string(SERIAL++)).c_str());
       LCP->KLASS = VARS;
       LCP->VKIND = P.KIND;
       LCP->VLEV = 2;

@@ -1,7 +1,7 @@
-// What the tests of several subsystems compare against: names as the scanner
-// holds them, code bytes as hex text, the error marker lines of a listing
-// rebuilt from (line, position, number) triples, and the main program's
-// statement code of a whole compilation.
+// What the tests of several subsystems compare against: code bytes as hex
+// text, the error marker lines of a listing rebuilt from (line, position,
+// number) triples, and the main program's statement code of a whole
+// compilation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,13 +19,6 @@
 #include "objcode/objreader.h"
 #include "support/harness.h"
 #include "symbols/symbols.h"
-
-// A name as the scanner holds it: blank-filled or cut to 8 characters.
-inline ALPHA ALPHAOF(const std::string& TEXT) {
-  ALPHA A = BLANKALPHA;
-  for (std::size_t I = 0; I < TEXT.size() && I < A.size(); ++I) A[I] = TEXT[I];
-  return A;
-}
 
 // The lines of TEXT without their line ends.
 inline std::vector<std::string> LINESOF(const std::string& TEXT) {

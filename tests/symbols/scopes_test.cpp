@@ -205,7 +205,7 @@ class ManyNames : public SymbolTable, public ::testing::WithParamInterface<ENTRY
     return NAMES;
   }
   static void ARRANGE(std::vector<std::string>& NAMES, ENTRYORDER ORDER) {
-    auto BYCODE = [](const std::string& A, const std::string& B) { return ALPHAOF(A) < ALPHAOF(B); };
+    auto BYCODE = [](const std::string& A, const std::string& B) { return PADDED(A) < PADDED(B); };
     std::sort(NAMES.begin(), NAMES.end(), BYCODE);
     if (ORDER == REVERSED) std::reverse(NAMES.begin(), NAMES.end());
     if (ORDER == SHUFFLED) std::shuffle(NAMES.begin(), NAMES.end(), std::mt19937(20240611));

@@ -47,7 +47,7 @@ TEST_F(SymbolTable, StandardNamesAreInScopeZero) {
     SCOPED_TRACE(S.NAME);
     IDENTPTR P = INSECTION(DISPLAY[0], S.NAME);
     ASSERT_NE(P, nullptr);
-    EXPECT_EQ(P->NAME, ALPHAOF(S.NAME));
+    EXPECT_EQ(P->NAME, PADDED(S.NAME));
     EXPECT_EQ(P->KLASS, S.KLASS);
     EXPECT_EQ(P->IDTYPE, S.TYPE == nullptr ? nullptr : *S.TYPE);
     EXPECT_EQ(P->NEXT, std::string(S.NAME) == "true" ? FALSEREC : nullptr);
@@ -117,7 +117,7 @@ TEST_F(SymbolTable, NameTableOfStandardRoutinesAndConstants) {
                                          "writeln", "reset", "rewrite", "exit", "halt", "close", "ord",
                                          "chr",   "odd",     "succ", "pred",  "eoln", "eof",     "status"};
   ASSERT_EQ(WANT.size(), NA.size());
-  for (std::size_t I = 0; I < WANT.size(); ++I) EXPECT_EQ(NA[I], ALPHAOF(WANT[I])) << I;
+  for (std::size_t I = 0; I < WANT.size(); ++I) EXPECT_EQ(NA[I], PADDED(WANT[I])) << I;
 }
 
 TEST_F(SymbolTable, PlaceholdersStandInForUndeclaredNames) {

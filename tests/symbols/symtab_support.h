@@ -15,11 +15,11 @@
 #include "symbols/symbols.h"
 
 // The lookups search for the scanner's current identifier.
-inline void SETID(const std::string& TEXT) { ID = ALPHAOF(TEXT); }
+inline void SETID(const std::string& TEXT) { ID = PADDED(TEXT); }
 
 inline IDENTPTR MAKEID(const std::string& TEXT, IDCLASS KLASS, STRUCTPTR TYPE = nullptr) {
   IDENTPTR P = NEWIDENTIFIER();
-  P->NAME = ALPHAOF(TEXT);
+  P->NAME = PADDED(TEXT);
   P->KLASS = KLASS;
   P->IDTYPE = TYPE;
   return P;
