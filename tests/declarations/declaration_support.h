@@ -18,7 +18,7 @@ namespace decltest {
 
 // The first record named TEXT in the tree ROOT, or nil.
 inline IDENTPTR INTREE(IDENTPTR ROOT, const std::string& TEXT) {
-  ID = ALPHAOF(TEXT);
+  ID = PADDED(TEXT);
   IDENTPTR FOUND = nullptr;
   SEARCHSECTION(ROOT, FOUND);
   return FOUND;
