@@ -105,7 +105,8 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
     WRITEOUT();
     FINISHED = true;
   } catch (const PREMATUREEND&) {
-    // BEGINLINE has written its messages and the failure record.
+    // BEGINLINE has written its messages; the code so far stays unwritten.
+    FOBJECT << "P1010000\n";
   } catch (const std::system_error& FAILURE) {
     RESULT = {EXITIOFAILURE, SOURCENAME + ": " + FAILURE.code().message()};
   }

@@ -4,7 +4,6 @@
 #include <streambuf>
 
 #include "listing/diagnostics.h"
-#include "objcode/objcode.h"
 
 std::istream* INFILE;
 std::ostream* LISTFILE;
@@ -31,7 +30,6 @@ void PREMATURE() {
   *LISTFILE << '\n';
   ENDLINELIST();
   *LISTFILE << "Premature END of source file\n";
-  *OUTFILE << "P1010000\n";
   throw PREMATUREEND{};
 }
 

@@ -24,7 +24,8 @@ extern int LISTPAGES;  // number the next page header shows
 extern ALPHASTRING FILENAME;
 
 // Thrown by BEGINLINE when the source ends while the compiler still needs
-// characters; the messages and the failure record are already written.
+// characters; the messages are already written, the object file's failure
+// record is left to the compilation entry.
 struct PREMATUREEND {};
 
 void BEGINLINE();

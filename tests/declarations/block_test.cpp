@@ -348,7 +348,6 @@ TEST_F(RecoveryTest, IntestConsumesOnlyTheExpectedSymbol) {
 TEST_F(RecoveryTest, SkipRunningOffTheSourceEndsTheRun) {
   START("a b c\n");
   EXPECT_THROW(SKIP(SETOFSYS{PERIOD}), PREMATUREEND);
-  EXPECT_EQ(OPENEDOBJECT(), FAILED);
   EXPECT_NE(OPENEDCONSOLE().find("Premature END of source file"), std::string::npos);
 }
 

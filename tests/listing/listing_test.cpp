@@ -190,7 +190,8 @@ TEST(PrematureEnd, BeginLineAtEndOfSource) {
   EXPECT_THROW(BEGINLINE(), PREMATUREEND);
   EXPECT_EQ(OPENEDLISTING(), HEADER("test.pas", 1) + SRC(1, "only") + "\n" + PREMATURE);
   EXPECT_EQ(OPENEDCONSOLE(), "\n" + PREMATURE);
-  EXPECT_EQ(OPENEDOBJECT(), "P1010000\n");
+  // The failure record is written by the compilation that catches this.
+  EXPECT_EQ(OPENEDOBJECT(), "");
 }
 
 TEST(PrematureEnd, SourceEndsTooEarly) {
