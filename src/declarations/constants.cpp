@@ -12,6 +12,7 @@ std::int32_t NEGATED(std::int32_t VALUE) { return static_cast<std::int32_t>(-sta
 
 }  // namespace
 
+// constant -> [ "+" | "-" ] ( identifier | integer ) | string
 void CONSTANT(SETOFSYS FSYS, STRUCTPTR& FSP, VALU& FVALU) {
   STRUCTPTR LSP = nullptr;
   FVALU.IVAL = 0;

@@ -5,7 +5,7 @@
 #include "declarations/types.h"
 #include "listing/diagnostics.h"
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // Grows the record by SIZE bytes.
 void ADVANCE(RECORDLAYOUT& FREC, int SIZE) {
@@ -130,6 +130,8 @@ void VARIANTPART(SETOFSYS FSYS, RECORDLAYOUT& FREC) {
 
 }  // namespace
 
+// fieldlist -> [ fixedpart ] [ CASE [ identifier ":" ] typeid OF variant { ";" variant } ]
+// variant -> constant { "," constant } ":" "(" fieldlist ")"
 void FIELDLIST(SETOFSYS FSYS, RECORDLAYOUT& FREC) {
   const NESTINGGUARD GUARD(FSYS - SETOFSYS{IDENT, CASESY});
   if (GUARD.TOODEEP) return;

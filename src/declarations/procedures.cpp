@@ -13,7 +13,7 @@
 int NPROC;
 bool ROUTINEOVERFLOW;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 constexpr int MAXROUTINE = 255;  // routine numbers are one byte in calls and entry records
 
@@ -123,7 +123,7 @@ int SLOTSIZE(IDKIND KIND, STRUCTPTR TYPE) {
   return KIND == ACTUAL && TYPE != nullptr && TYPE->FORM < ARRAYS && TYPE->SIZE != 1 ? TYPE->SIZE : PTRSIZE;
 }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // group -> [ VAR ] identifier { "," identifier } ":" typeid
 // The group's names are entered and laid out; returns them in declaration
@@ -233,7 +233,7 @@ void PARAMETERLIST(SETOFSYS FSYS, SETOFSYS FSY, IDENTPTR& FPAR, bool FORW) {
   LAYCOPYAREAS(FPAR);
 }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // What a routine declaration changes of the declaring block's state, and
 // gives back at its end: the data area and the level and scope in force.

@@ -24,7 +24,7 @@ int CAPPEDSIZE(long long SIZE, bool& REPORTED) {
 
 void ADVANCELC(int SIZE) { LC = CAPPEDSIZE(static_cast<long long>(LC) + SIZE, LCOVERFLOW); }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // enumeration -> "(" identifier { "," identifier } ")"
 // The constants belong to the block being declared, even inside a record.
@@ -186,6 +186,7 @@ STRUCTPTR POINTERTYPE() {
 
 }  // namespace
 
+// simpletype -> identifier | "(" identifier { "," identifier } ")" | constant ".." constant
 void SIMPLETYPE(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE) {
   FSIZE = 1;
   FSP = nullptr;
@@ -233,6 +234,7 @@ void SIMPLETYPE(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE) {
   if (LSP != nullptr) FSIZE = LSP->SIZE;
 }
 
+// type -> simpletype | "^" identifier | [ PACKED ] ( array | record | set )
 void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE) {
   FSP = nullptr;
   FSIZE = 1;
@@ -263,6 +265,7 @@ void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE) {
   if (LSP != nullptr) FSIZE = LSP->SIZE;
 }
 
+// typedecls -> identifier "=" type ";" { identifier "=" type ";" }
 void TYPEDECLARATION(SETOFSYS FSYS) {
   TEST2(SETOFSYS{IDENT}, 2, FSYS);
   while (SY == IDENT) {

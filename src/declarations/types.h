@@ -13,8 +13,9 @@
 extern ADDRRANGE LC;
 extern bool LCOVERFLOW;
 
-// A size past MAXADDR has no address: it is reported (182) once per type or
-// area, REPORTED remembering it, and capped.
+// This compiler's own helpers for sizes. A size past MAXADDR has no address:
+// it is reported (182) once per type or area, REPORTED remembering it, and
+// capped.
 int CAPPEDSIZE(long long SIZE, bool& REPORTED);
 // Adds SIZE bytes to the data area.
 void ADVANCELC(int SIZE);
@@ -35,7 +36,7 @@ void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE);
 void SIMPLETYPE(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE);
 // typedecls -> identifier "=" type ";" { identifier "=" type ";" }
 void TYPEDECLARATION(SETOFSYS FSYS);
-// Reports the pointers still waiting, one line per name after PREFIX, and
+// This compiler's own helper: reports the pointers still waiting, one line per name after PREFIX, and
 // empties the forward pointer list.
 void LISTUNRESOLVED(const char* PREFIX);
 

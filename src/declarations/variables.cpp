@@ -6,6 +6,7 @@
 
 int FILENUMBER;
 
+// vardecls -> identifier { "," identifier } ":" type ";" { identifier { "," identifier } ":" type ";" }
 void VARDECLARATION(SETOFSYS FSYS) {
   do {
     IDENTPTR NXT = nullptr;  // this declaration's names, newest first

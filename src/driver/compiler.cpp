@@ -30,7 +30,7 @@ std::string BASENAME(const std::string& SOURCENAME) {
 std::string OBJECTNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".obp"; }
 std::string LISTINGNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".lst"; }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // programheading -> [ PROGRAM identifier { symbol } ";" ]
 // Whatever stands between the name and the ";" is passed over unchecked.

@@ -16,7 +16,7 @@
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // The word symbols, grouped by length; FRW marks where each length starts.
 void RESERVEDWORDS() {

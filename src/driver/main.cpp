@@ -13,7 +13,7 @@
 
 #include "driver/compiler.h"
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // Reads the source through one large buffer and, unlike a file stream,
 // tells a read failure from the end of the file.

@@ -12,7 +12,7 @@
 #include "statements/body.h"
 #include "statements/generators.h"
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // A value parameter of a structured type given an expression: the address
 // of a temporary at the top of the caller's frame stands in for it.
@@ -90,6 +90,7 @@ void CALLNONSTANDARD(SETOFSYS FSYS, IDENTPTR FCP) {
   GATTR.TYPTR = FCP->IDTYPE;
 }
 
+// call -> identifier [ "(" arguments ")" ], FCP read past
 void CALL(SETOFSYS FSYS, IDENTPTR FCP) {
   if (FCP->PFDECKIND != STANDARD) {
     CALLNONSTANDARD(FSYS, FCP);

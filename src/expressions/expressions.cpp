@@ -10,7 +10,7 @@
 #include "objcode/objcode.h"
 #include "symbols/stdenv.h"
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // A relation's operand goes on the stack: a value, or for an array or
 // record its address.
@@ -60,6 +60,7 @@ void COMPARISON(const ATTR& LATTR, OPERATOR LOP) {
 
 }  // namespace
 
+// expression -> simpleexpression [ relop simpleexpression ]
 void EXPRESSION(SETOFSYS FSYS) {
   SIMPLEEXPRESSION(FSYS + SETOFSYS{RELOP});
   if (SY != RELOP) return;
@@ -87,6 +88,7 @@ void EXPRESSION(SETOFSYS FSYS) {
   GATTR.KIND = EXPR;
 }
 
+// simpleexpression -> [ "+" | "-" ] term { addop term }
 void SIMPLEEXPRESSION(SETOFSYS FSYS) {
   bool SIGNED = false;
   if (SY == ADDOP && (OP == PLUS || OP == MINUS)) {
@@ -124,6 +126,7 @@ void SIMPLEEXPRESSION(SETOFSYS FSYS) {
   }
 }
 
+// term -> factor { mulop factor }
 void TERM(SETOFSYS FSYS) {
   FACTOR(FSYS + SETOFSYS{MULOP});
   while (SY == MULOP) {
@@ -167,7 +170,7 @@ void OPGEN(const ATTR& LATTR, int OPI, int OPB, int OPS) {
   GATTR.KIND = EXPR;
 }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // A string literal of several characters has an array type of its own.
 void STRINGFACTOR() {
@@ -203,6 +206,7 @@ void IDENTFACTOR(SETOFSYS FSYS) {
 
 }  // namespace
 
+// factor -> constant | variable | call | NOT factor | "(" expression ")" | setconstructor
 void FACTOR(SETOFSYS FSYS) {
   const NESTINGGUARD GUARD(FSYS - FACBEGSYS);
   if (GUARD.TOODEEP) {

@@ -7,6 +7,7 @@
 #include "objcode/instructions.h"
 #include "objcode/objcode.h"
 
+// setconstructor -> "[" [ expression { "," expression } ] "]", at the "[".
 void SETEXPRESSION(SETOFSYS FSYS) {
   INSYMBOL();
   INTSET CSTPART = 0;

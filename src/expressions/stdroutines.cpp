@@ -10,7 +10,7 @@
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
 
-namespace {
+namespace {  // this compiler's own helpers
 
 constexpr int INPUTFILE = 1, OUTPUTFILE = 2;
 constexpr int INTWIDTH = 6, CHARWIDTH = 1;  // default field widths

@@ -11,7 +11,7 @@
 #include "objcode/objcode.h"
 #include "symbols/stdenv.h"
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // The identifier itself: a small variable stays direct, anything else has
 // its address pushed at once.
@@ -160,6 +160,7 @@ void DEREFERENCE() {
 
 }  // namespace
 
+// variable -> identifier { selector }, where only a variable may stand.
 void VARIABLE(SETOFSYS FSYS) {
   IDENTPTR LCP;
   if (SY == IDENT) {
@@ -172,6 +173,7 @@ void VARIABLE(SETOFSYS FSYS) {
   SELECTOR(FSYS, LCP);
 }
 
+// selector -> "[" expression { "," expression } "]" | "." identifier | "^"
 void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
   HEAD(FCP);
   TEST1(SELECTSYS + FSYS, 59);

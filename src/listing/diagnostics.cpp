@@ -33,7 +33,7 @@ void ERRORS(int FERRNR, std::int64_t COUNT) {
   }
 }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 struct MESSAGE {
   int NMR;

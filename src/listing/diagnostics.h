@@ -21,6 +21,7 @@ extern bool ERRFLAG;
 extern std::array<ALPHASTRING, MAXERMSG + 1> CMPERROR;  // indexed 1..200
 
 void ERROR(int FERRNR);
-// The same error COUNT times at the same place, in time independent of COUNT.
+// This compiler's own helper: the same error COUNT times at the same place,
+// in time independent of COUNT.
 void ERRORS(int FERRNR, std::int64_t COUNT);
 void FILLERRORMESSAGES();

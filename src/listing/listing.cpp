@@ -18,7 +18,7 @@ int LISTLINES;
 int LISTPAGES;
 ALPHASTRING FILENAME;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // Writes N right-aligned in at least WIDTH columns.
 void PUTNUMBER(std::ostream& OUT, long N, int WIDTH) { OUT << std::setw(WIDTH) << N; }

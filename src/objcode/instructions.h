@@ -51,7 +51,8 @@ struct INSTRUCTION {
 extern const INSTRUCTION INSTRUCTIONS[];
 extern const int NRINSTRUCTIONS;
 
-// The instruction a first byte starts, or nullptr for an unused byte.
+// This compiler's own helper: the instruction a first byte starts, or
+// nullptr for an unused byte.
 const INSTRUCTION* DECODE(std::uint8_t FIRST);
 
 // Standard procedure numbers, the operand of CSP.

@@ -9,7 +9,7 @@ int IC;
 int SUMCHECK;
 bool CODEOVERFLOW;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 constexpr char HEXDIGITS[] = "0123456789ABCDEF";
 

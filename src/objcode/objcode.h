@@ -22,5 +22,6 @@ void GENUJPENT(int FOP, int WORD);
 void PLANTADDRESS(int LOCATION, int VALUE);
 void WRITEOUT();
 void HEXOUT(int WORD);
-// The entry record that announces routine ENTNAME, named NAME, at IC.
+// This compiler's own helper: the entry record that announces routine
+// ENTNAME, named NAME, at IC.
 void ENTRYOUT(int ENTNAME, const ALPHA& NAME);

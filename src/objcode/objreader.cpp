@@ -5,7 +5,7 @@
 OBJFORMATERROR::OBJFORMATERROR(int FLINE, const std::string& WHAT)
     : std::runtime_error("line " + std::to_string(FLINE) + ": " + WHAT), LINE(FLINE) {}
 
-namespace {
+namespace {  // this compiler's own helpers
 
 int HEXDIGIT(char C) {
   if (C >= '0' && C <= '9') return C - '0';

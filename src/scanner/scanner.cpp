@@ -19,7 +19,7 @@ std::array<OPERATOR, NRWORDS> ROP;
 std::array<SYMBOL, 128> SSY;
 std::array<OPERATOR, 128> SOP;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 bool ISLETTER(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool ISDIGIT(char C) { return C >= '0' && C <= '9'; }

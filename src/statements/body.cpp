@@ -10,7 +10,7 @@
 
 ADDRRANGE LCMAX;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // Copies each structured value parameter from the address the caller left
 // in its slot into the routine's own storage for it.
@@ -36,6 +36,7 @@ void COPYVALUEPARAMETERS(IDENTPTR FPROCP) {
 
 }  // namespace
 
+// body -> statement { ";" statement } END, for the routine FPROCP.
 void BODY(SETOFSYS FSYS, IDENTPTR FPROCP) {
   const int ENTNAME = FPROCP->PFNAME;
   WRITEOUT();

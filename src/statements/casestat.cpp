@@ -12,7 +12,7 @@
 
 std::deque<CASEINFO> CASEARENA;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // Inserts a label into the list, kept in decreasing order; an equal one
 // is reported and the new one goes before it.

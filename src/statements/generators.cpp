@@ -12,7 +12,7 @@
 ATTR GATTR;
 bool PFCTTEST;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 constexpr int SHORTCONST = 16;  // constants below this are the opcode itself
 constexpr int SHORTSET = 4;     // sets of fewer members are built element by element

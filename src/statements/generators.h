@@ -40,7 +40,7 @@ void CSPGEN(int STPR);
 void LOADSETCONSTANT(INTSET SETCONST);
 void CONDGEN(int FOP, const ATTR& FATTR);
 
-// Jump places. A forward jump is emitted with operand 0 and its place, the
+// Jump places, this compiler's own helpers. A forward jump is emitted with operand 0 and its place, the
 // address of that operand, kept until the target is reached; a backward
 // jump goes to an address taken with HERE before.
 // The code address of the next byte.

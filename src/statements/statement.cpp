@@ -13,6 +13,7 @@
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
 
+// statement -> [ assignment | call | compound | if | case | repeat | while | for ]
 void STATEMENT(SETOFSYS FSYS) {
   const NESTINGGUARD GUARD(FSYS - STATBEGSYS);
   if (GUARD.TOODEEP) return;
@@ -64,6 +65,7 @@ void STATEMENT(SETOFSYS FSYS) {
   }
 }
 
+// sequence -> statement { ";" statement }, each statement followed by FSYS
 void STATEMENTSEQUENCE(SETOFSYS FSYS) {
   // A statement-begin symbol right after a statement (a missing ";") goes on
   // with the sequence after the 6 that STATEMENT reported.
@@ -76,12 +78,13 @@ void STATEMENTSEQUENCE(SETOFSYS FSYS) {
   } while (MORE);
 }
 
+// compound -> BEGIN sequence END, BEGIN read past
 void COMPOUNDSTATEMENT(SETOFSYS FSYS) {
   STATEMENTSEQUENCE(FSYS + SETOFSYS{ENDSY});
   INTEST(ENDSY, 13);
 }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // The value for the target in LATTR is on the stack: the store, the block
 // move, or the string copy that fits the two types.
@@ -112,6 +115,7 @@ void STOREVALUE(const ATTR& LATTR) {
 
 }  // namespace
 
+// assignment -> variable ":=" expression, FCP read past
 void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
   SELECTOR(FSYS + SETOFSYS{BECOMES}, FCP);
   if (SY != BECOMES) {
@@ -173,7 +177,7 @@ void REPEATSTATEMENT(SETOFSYS FSYS) {
   }
 }
 
-namespace {
+namespace {  // this compiler's own helpers
 
 // A start value or limit of the for statement: ordinal and compatible with
 // the control variable, or rejected. True when it was loaded.

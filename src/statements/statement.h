@@ -7,7 +7,8 @@
 // statement -> [ assignment | call | compound | if | case | repeat | while | for ]
 void STATEMENT(SETOFSYS FSYS);
 // sequence -> statement { ";" statement }, each statement followed by FSYS
-// (which holds the sequence's closing symbol)
+// (which holds the sequence's closing symbol); this compiler's own routine
+// for what compound, repeat and body share
 void STATEMENTSEQUENCE(SETOFSYS FSYS);
 // assignment -> variable ":=" expression, FCP read past
 void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP);

@@ -12,7 +12,7 @@ DISPRANGE SAVETOP;
 DISPRANGE DISX;
 bool PRTERR;
 
-namespace {
+namespace {  // this compiler's own helpers
 
 int HEIGHTOF(IDENTPTR P) { return P == nullptr ? 0 : P->HEIGHT; }
 

@@ -151,6 +151,7 @@ extern std::deque<STRUCTURE> STRUCTARENA;
 extern std::deque<IDENTIFIER> IDENTARENA;
 extern std::deque<DUPINFO> DUPARENA;
 
+// This compiler's own helpers: a new record from its arena.
 CONSTPTR NEWCONSTANT();
 STRUCTPTR NEWSTRUCTURE();
 IDENTPTR NEWIDENTIFIER();
