@@ -295,17 +295,18 @@ void TYPEDECLARATION(SETOFSYS FSYS) {
 
 void LISTUNRESOLVED(const char* PREFIX) {
   if (FWCOUNT > 0) {
-    *CONSOLE << '\n';
-    *LISTFILE << '\n';
+    PUTCHAR(CONSOLE, '\n');
+    PUTCHAR(LISTFILE, '\n');
     for (IDENTPTR LCP = FWPTR; LCP != nullptr; LCP = LCP->NEXT) {
       if (LCP->IDTYPE == nullptr) continue;  // its type was declared
-      *CONSOLE << PREFIX;
-      CONSOLE->write(LCP->NAME.data(), LCP->NAME.size());
-      *CONSOLE << '\n';
+      const std::string_view NAME(LCP->NAME.data(), LCP->NAME.size());
+      PUTTEXT(CONSOLE, PREFIX);
+      PUTTEXT(CONSOLE, NAME);
+      PUTCHAR(CONSOLE, '\n');
       ENDLINELIST();
-      *LISTFILE << PREFIX;
-      LISTFILE->write(LCP->NAME.data(), LCP->NAME.size());
-      *LISTFILE << '\n';
+      PUTTEXT(LISTFILE, PREFIX);
+      PUTTEXT(LISTFILE, NAME);
+      PUTCHAR(LISTFILE, '\n');
     }
   }
   FWPTR = nullptr;

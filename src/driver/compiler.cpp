@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iomanip>
-#include <sstream>
+#include <string>
 #include <system_error>
 
 #include "declarations/block.h"
@@ -54,20 +53,23 @@ void PROGRAMHEADING() {
 
 // The summary; its console lines go to CON, held back by the caller until
 // the files are known to be written.
-void SUMMARY(std::ostream& CON) {
-  std::ostream& LIST = *LISTFILE;
-  CON << '\n';
+void SUMMARY(std::string& CON) {
+  CON += '\n';
   ENDLINELIST();
-  LIST << '\n';
+  PUTCHAR(LISTFILE, '\n');
   if (ERRFLAG) {
-    CON << '\n';
-    CON << " Korvalen Compilation : " << std::setw(4) << ERRTOT << " errors \n";
+    TEXTOUT LINE;  // the count's line, the same in both
+    PUTTEXT(LINE, " Korvalen Compilation : ");
+    PUTNUMBER(LINE, ERRTOT, 4);
+    PUTTEXT(LINE, " errors \n");
+    CON += '\n';
+    CON += LINE.PENDING;
     ENDLINELIST();
-    LIST << " Korvalen Compilation : " << std::setw(4) << ERRTOT << " errors \n";
+    PUTTEXT(LISTFILE, LINE.PENDING);
   } else {
-    CON << "Korvalen Compilation successful\n";
+    CON += "Korvalen Compilation successful\n";
     ENDLINELIST();
-    LIST << " Korvalen Compilation successful\n";
+    PUTTEXT(LISTFILE, " Korvalen Compilation successful\n");
   }
 }
 
@@ -89,9 +91,9 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
                   std::ostream& FLISTING, std::ostream& FCONSOLE) {
   INITIALIZE();
   INFILE = &FSOURCE;
-  OUTFILE = &FOBJECT;
-  LISTFILE = &FLISTING;
-  CONSOLE = &FCONSOLE;
+  OUTFILE.STREAM = &FOBJECT;
+  LISTFILE.STREAM = &FLISTING;
+  CONSOLE.STREAM = &FCONSOLE;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
 
   RUNRESULT RESULT{EXITCOMPILED, ""};
@@ -106,11 +108,14 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
     FINISHED = true;
   } catch (const PREMATUREEND&) {
     // BEGINLINE has written its messages; the code so far stays unwritten.
-    FOBJECT << "P1010000\n";
+    PUTTEXT(OUTFILE, "P1010000\n");
   } catch (const std::system_error& FAILURE) {
     RESULT = {EXITIOFAILURE, SOURCENAME + ": " + FAILURE.code().message()};
   }
   if (FSOURCE.bad() && RESULT.STATUS == EXITCOMPILED) RESULT = {EXITIOFAILURE, SOURCENAME + ": read failed"};
+  FLUSHTEXT(CONSOLE);
+  FLUSHTEXT(LISTFILE);
+  FLUSHTEXT(OUTFILE);
 
   // A run whose files failed gets no summary, and the end record goes out
   // only once the listing is safe, so a failed run never leaves an object
@@ -118,11 +123,12 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   const std::string LISTNAME = LISTINGNAME(SOURCENAME);
   if (FINISHED && RESULT.STATUS == EXITCOMPILED && DELIVERED(FLISTING, LISTNAME, RESULT) &&
       DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) {
-    std::ostringstream CONSOLELINES;
+    std::string CONSOLELINES;
     SUMMARY(CONSOLELINES);
+    FLUSHTEXT(LISTFILE);
     if (DELIVERED(FLISTING, LISTNAME, RESULT)) {
       FOBJECT << (ERRFLAG ? "P1010000\n" : "P9\n");
-      if (DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) FCONSOLE << CONSOLELINES.str();
+      if (DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) FCONSOLE << CONSOLELINES;
     }
   }
   DELIVERED(FLISTING, LISTNAME, RESULT);

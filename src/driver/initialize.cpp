@@ -147,9 +147,11 @@ void INITIALIZE() {
   FILENAME.fill(' ');
   ERRLIST.fill(ERRENTRY{0, 0});
   INFILE = nullptr;
-  OUTFILE = nullptr;
-  LISTFILE = nullptr;
-  CONSOLE = nullptr;
+  SOURCEPOS = 0;
+  SOURCEEND = 0;
+  OUTFILE = TEXTOUT{};
+  LISTFILE = TEXTOUT{};
+  CONSOLE = TEXTOUT{};
 
   FILLERRORMESSAGES();
 }

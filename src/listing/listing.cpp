@@ -1,13 +1,15 @@
 #include "listing/listing.h"
 
-#include <iomanip>
-#include <streambuf>
+#include <algorithm>
+#include <cstring>
 
 #include "listing/diagnostics.h"
 
 std::istream* INFILE;
-std::ostream* LISTFILE;
-std::ostream* CONSOLE;
+std::array<char, 1 << 16> SOURCETEXT;
+int SOURCEPOS, SOURCEEND;
+TEXTOUT LISTFILE;
+TEXTOUT CONSOLE;
 
 std::array<unsigned char, MAXCHCNT + 1> LINE;
 int LINELENGTH;
@@ -20,40 +22,86 @@ ALPHASTRING FILENAME;
 
 namespace {  // this compiler's own helpers
 
-// Writes N right-aligned in at least WIDTH columns.
-void PUTNUMBER(std::ostream& OUT, long N, int WIDTH) { OUT << std::setw(WIDTH) << N; }
-
 void PREMATURE() {
-  *CONSOLE << "\nPremature END of source file\n";
-  CONSOLE->flush();
+  PUTTEXT(CONSOLE, "\nPremature END of source file\n");
   ENDLINELIST();
-  *LISTFILE << '\n';
+  PUTCHAR(LISTFILE, '\n');
   ENDLINELIST();
-  *LISTFILE << "Premature END of source file\n";
+  PUTTEXT(LISTFILE, "Premature END of source file\n");
   throw PREMATUREEND{};
 }
 
 }  // namespace
 
+void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH) {
+  char DIGITS[24];
+  int K = sizeof DIGITS;
+  const bool NEGATIVE = N < 0;
+  unsigned long long M = NEGATIVE ? 0 - static_cast<unsigned long long>(N) : static_cast<unsigned long long>(N);
+  do {
+    DIGITS[--K] = static_cast<char>('0' + M % 10);
+    M /= 10;
+  } while (M != 0);
+  if (NEGATIVE) DIGITS[--K] = '-';
+  const int LENGTH = static_cast<int>(sizeof DIGITS) - K;
+  if (LENGTH < WIDTH) OUT.PENDING.append(static_cast<std::size_t>(WIDTH - LENGTH), ' ');
+  PUTTEXT(OUT, std::string_view(DIGITS + K, static_cast<std::size_t>(LENGTH)));
+}
+
+void FLUSHTEXT(TEXTOUT& OUT) {
+  if (OUT.STREAM == nullptr) return;  // text kept for the caller
+  OUT.STREAM->write(OUT.PENDING.data(), static_cast<std::streamsize>(OUT.PENDING.size()));
+  OUT.PENDING.clear();
+}
+
+namespace {  // this compiler's own helpers
+
+// True when source text is ahead, reading the next block if need be.
+bool SOURCEAHEAD() {
+  if (SOURCEPOS < SOURCEEND) return true;
+  SOURCEPOS = 0;
+  SOURCEEND = static_cast<int>(INFILE->rdbuf()->sgetn(SOURCETEXT.data(), SOURCETEXT.size()));
+  return SOURCEEND > 0;
+}
+
+}  // namespace
+
 void BEGINLINE() {
-  std::streambuf* SOURCE = INFILE->rdbuf();
-  constexpr int END = std::char_traits<char>::eof();
-  if (SOURCE->sgetc() == END) PREMATURE();
+  if (!SOURCEAHEAD()) PREMATURE();
   LINELENGTH = 0;
   LINECOUNT += 1;
   ENDLINELIST();
-  std::ostream& LIST = *LISTFILE;
-  LIST << ' ';
-  PUTNUMBER(LIST, LINECOUNT, 4);
-  LIST << ": ";
   // Characters up to the line end, of which the first MAXCHCNT are kept; the
-  // rest is read past without being held.
-  for (int C = SOURCE->sbumpc(); C != END && C != '\n'; C = SOURCE->sbumpc()) {
-    if (C == '\r' && SOURCE->sgetc() == '\n') continue;
-    if (LINELENGTH < MAXCHCNT) LINE[++LINELENGTH] = static_cast<unsigned char>(C);
+  // rest is read past without being held. A CR just before the LF is not
+  // part of the line.
+  long long RAWLENGTH = 0;
+  bool LASTCR = false, ENDED = false;
+  while (!ENDED && SOURCEAHEAD()) {
+    const char* FROM = SOURCETEXT.data() + SOURCEPOS;
+    const int AHEAD = SOURCEEND - SOURCEPOS;
+    const char* LF = static_cast<const char*>(std::memchr(FROM, '\n', static_cast<std::size_t>(AHEAD)));
+    const int LENGTH = LF != nullptr ? static_cast<int>(LF - FROM) : AHEAD;
+    const int KEPT = std::min(LENGTH, MAXCHCNT - LINELENGTH);
+    std::memcpy(&LINE[LINELENGTH + 1], FROM, static_cast<std::size_t>(KEPT));
+    LINELENGTH += KEPT;
+    RAWLENGTH += LENGTH;
+    if (LENGTH > 0) LASTCR = FROM[LENGTH - 1] == '\r';
+    SOURCEPOS += LENGTH;
+    if (LF != nullptr) {
+      SOURCEPOS += 1;
+      ENDED = true;
+      if (LASTCR && RAWLENGTH <= MAXCHCNT) LINELENGTH -= 1;
+    }
   }
-  for (int I = 1; I <= LINELENGTH; ++I) LIST.put(LINE[I] == AFORM ? ' ' : static_cast<char>(LINE[I]));
-  LIST << '\n';
+  std::string& LIST = LISTFILE.PENDING;
+  LIST.push_back(' ');
+  PUTNUMBER(LISTFILE, LINECOUNT, 4);
+  const std::size_t TEXTSTART = LIST.size() + 2;
+  LIST.append(": ");
+  LIST.append(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH));
+  // A form feed starts a new page; it is listed as a blank.
+  std::replace(LIST.begin() + static_cast<std::ptrdiff_t>(TEXTSTART), LIST.end(), static_cast<char>(AFORM), ' ');
+  PUTCHAR(LISTFILE, '\n');
   CHCNT = 0;
   LINPOS = 0;
 }
@@ -61,12 +109,11 @@ void BEGINLINE() {
 void ENDLINELIST() {
   LISTLINES += 1;
   if (LISTLINES > MAXPAGE) {
-    std::ostream& LIST = *LISTFILE;
-    LIST << "\f\n\nKorvalen V1.4 Source listing     ";
-    LIST.write(FILENAME.data(), 20);
-    LIST << "               Page ";
-    PUTNUMBER(LIST, LISTPAGES, 4);
-    LIST << "\n\n\n";
+    PUTTEXT(LISTFILE, "\f\n\nKorvalen V1.4 Source listing     ");
+    PUTTEXT(LISTFILE, std::string_view(FILENAME.data(), 20));
+    PUTTEXT(LISTFILE, "               Page ");
+    PUTNUMBER(LISTFILE, LISTPAGES, 4);
+    PUTTEXT(LISTFILE, "\n\n\n");
     LISTPAGES += 1;
     LISTLINES = 3;
   }
@@ -74,15 +121,13 @@ void ENDLINELIST() {
 
 void ENDLINE() {
   if (ERRINX == 0) return;
-  std::ostream& CON = *CONSOLE;
-  std::ostream& LIST = *LISTFILE;
-  CON << '\n';
+  PUTCHAR(CONSOLE, '\n');
   ENDLINELIST();
-  CON << ' ';
-  PUTNUMBER(CON, LINECOUNT, 4);
-  CON << ": ";
-  CON.write(reinterpret_cast<const char*>(&LINE[1]), LINELENGTH);
-  CON << '\n';
+  PUTCHAR(CONSOLE, ' ');
+  PUTNUMBER(CONSOLE, LINECOUNT, 4);
+  PUTTEXT(CONSOLE, ": ");
+  PUTTEXT(CONSOLE, std::string_view(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH)));
+  PUTCHAR(CONSOLE, '\n');
 
   // The marker line: a caret under each new column, a comma for an error at
   // or before the previous caret, each followed by its number.
@@ -92,7 +137,7 @@ void ENDLINE() {
     const int CURRPOS = ERRLIST[K].POS, CURRNMR = ERRLIST[K].NMR;
     if (CURRPOS > LASTPOS) {
       if (FREEPOS < CURRPOS) {
-        MARKER.append(CURRPOS - FREEPOS, ' ');
+        MARKER.append(static_cast<std::size_t>(CURRPOS - FREEPOS), ' ');
         FREEPOS = CURRPOS;
       }
       MARKER += '^';
@@ -105,24 +150,26 @@ void ENDLINE() {
     FREEPOS += static_cast<int>(DIGITS.size()) + 1;
   }
   MARKER += '\n';
-  LIST << MARKER;
-  CON << MARKER;
+  PUTTEXT(LISTFILE, MARKER);
+  PUTTEXT(CONSOLE, MARKER);
 
   for (int K = 1; K <= ERRINX; ++K) {
     const int NMR = ERRLIST[K].NMR;
     ENDLINELIST();
-    CON << std::string(11, ' ');
-    PUTNUMBER(CON, NMR, 3);
-    CON << " = ";
     const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
-    CON.write(TEXT.data(), ALPHALEN);
-    CON << '\n';
-    LIST << std::string(13, ' ');
-    PUTNUMBER(LIST, NMR, 3);
-    LIST << " = ";
-    LIST.write(TEXT.data(), ALPHALEN);
-    LIST << '\n';
+    PUTTEXT(CONSOLE, "           ");
+    PUTNUMBER(CONSOLE, NMR, 3);
+    PUTTEXT(CONSOLE, " = ");
+    PUTTEXT(CONSOLE, std::string_view(TEXT.data(), ALPHALEN));
+    PUTCHAR(CONSOLE, '\n');
+    PUTTEXT(LISTFILE, "             ");
+    PUTNUMBER(LISTFILE, NMR, 3);
+    PUTTEXT(LISTFILE, " = ");
+    PUTTEXT(LISTFILE, std::string_view(TEXT.data(), ALPHALEN));
+    PUTCHAR(LISTFILE, '\n');
   }
-  CON.flush();
+  // Someone watching sees each block as it is found.
+  FLUSHTEXT(CONSOLE);
+  CONSOLE.STREAM->flush();
   ERRINX = 0;
 }

@@ -4,15 +4,40 @@
 #include <array>
 #include <istream>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "symbols/symbols.h"
 
 constexpr int MAXCHCNT = 120;  // characters kept per source line
 constexpr int MAXPAGE = 56;    // counted listing lines after which a page starts
 
-extern std::istream* INFILE;    // the source
-extern std::ostream* LISTFILE;  // the listing
-extern std::ostream* CONSOLE;
+// An output file of the run, written through one buffer: text is appended in
+// whole pieces and reaches the stream in large blocks, so no character costs
+// a stream call. FLUSHTEXT hands what is pending to the stream.
+struct TEXTOUT {
+  std::ostream* STREAM = nullptr;
+  std::string PENDING;
+};
+constexpr std::size_t TEXTBLOCK = 1 << 16;  // pending text handed on at once
+void FLUSHTEXT(TEXTOUT& OUT);
+inline void PUTTEXT(TEXTOUT& OUT, std::string_view TEXT) {
+  OUT.PENDING.append(TEXT);
+  if (OUT.PENDING.size() >= TEXTBLOCK) FLUSHTEXT(OUT);
+}
+inline void PUTCHAR(TEXTOUT& OUT, char C) {
+  OUT.PENDING.push_back(C);
+  if (OUT.PENDING.size() >= TEXTBLOCK) FLUSHTEXT(OUT);
+}
+// N right-aligned in at least WIDTH columns.
+void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH);
+
+extern std::istream* INFILE;  // the source
+// The source's text read ahead in large blocks: SOURCETEXT[SOURCEPOS..SOURCEEND).
+extern std::array<char, 1 << 16> SOURCETEXT;
+extern int SOURCEPOS, SOURCEEND;
+extern TEXTOUT LISTFILE;      // the listing
+extern TEXTOUT CONSOLE;
 
 extern std::array<unsigned char, MAXCHCNT + 1> LINE;  // indexed 1..LINELENGTH
 extern int LINELENGTH;

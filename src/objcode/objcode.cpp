@@ -2,7 +2,7 @@
 
 #include "listing/diagnostics.h"
 
-std::ostream* OUTFILE;
+TEXTOUT OUTFILE;
 std::array<std::uint8_t, MAXCODE + 1> CODEBUF;
 int ICN;
 int IC;
@@ -49,24 +49,37 @@ void PLANTADDRESS(int LOCATION, int VALUE) {
     return;
   }
   WRITEOUT();  // every byte of the operand must be in the file before its patch
-  *OUTFILE << "P2";
+  PUTTEXT(OUTFILE, "P2");
   SUMCHECK = 0;
   HEXOUT(LOCATION / 256);
   HEXOUT(LOCATION % 256);
   HEXOUT(VALUE / 256);
   HEXOUT(VALUE % 256);
   CHECKOUT();
-  *OUTFILE << '\n';
+  PUTCHAR(OUTFILE, '\n');
 }
 
 void WRITEOUT() {
   if (ICN > 0) {
-    *OUTFILE << "P1";
-    SUMCHECK = 0;
-    HEXOUT(ICN + 1);
-    for (int I = 0; I < ICN; ++I) HEXOUT(CODEBUF[I]);
-    CHECKOUT();
-    *OUTFILE << '\n';
+    // The data record is made whole, then written at once.
+    char RECORD[4 + 2 * (MAXCODE + 1) + 3];
+    int N = 0;
+    RECORD[N++] = 'P';
+    RECORD[N++] = '1';
+    SUMCHECK = ICN + 1;
+    RECORD[N++] = HEXDIGITS[(ICN + 1) / 16];
+    RECORD[N++] = HEXDIGITS[(ICN + 1) % 16];
+    for (int I = 0; I < ICN; ++I) {
+      SUMCHECK += CODEBUF[I];
+      RECORD[N++] = HEXDIGITS[CODEBUF[I] / 16];
+      RECORD[N++] = HEXDIGITS[CODEBUF[I] % 16];
+    }
+    const int CHECK = (16383 - SUMCHECK) % 256;
+    SUMCHECK += CHECK;
+    RECORD[N++] = HEXDIGITS[CHECK / 16];
+    RECORD[N++] = HEXDIGITS[CHECK % 16];
+    RECORD[N++] = '\n';
+    PUTTEXT(OUTFILE, std::string_view(RECORD, static_cast<std::size_t>(N)));
   }
   IC += ICN;
   ICN = 0;
@@ -75,18 +88,18 @@ void WRITEOUT() {
 void HEXOUT(int WORD) {
   SUMCHECK += WORD;
   while (WORD < 0) WORD += 256;
-  OUTFILE->put(HEXDIGITS[(WORD / 16) % 16]);
-  OUTFILE->put(HEXDIGITS[WORD % 16]);
+  const char DIGITS[2] = {HEXDIGITS[(WORD / 16) % 16], HEXDIGITS[WORD % 16]};
+  PUTTEXT(OUTFILE, std::string_view(DIGITS, 2));
 }
 
 void ENTRYOUT(int ENTNAME, const ALPHA& NAME) {
   SUMCHECK = 0;
-  *OUTFILE << "P4";
+  PUTTEXT(OUTFILE, "P4");
   HEXOUT(ENTNAME);
   for (char C : NAME) {
-    OUTFILE->put(C);
+    PUTCHAR(OUTFILE, C);
     SUMCHECK += static_cast<unsigned char>(C);
   }
   CHECKOUT();
-  *OUTFILE << '\n';
+  PUTCHAR(OUTFILE, '\n');
 }

@@ -3,13 +3,13 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 
+#include "listing/listing.h"
 #include "symbols/symbols.h"
 
 constexpr int MAXCODE = 29;  // last index of the code buffer
 
-extern std::ostream* OUTFILE;  // the object file
+extern TEXTOUT OUTFILE;  // the object file
 extern std::array<std::uint8_t, MAXCODE + 1> CODEBUF;
 extern int ICN;  // bytes in CODEBUF
 extern int IC;   // code address of CODEBUF[0]; wide, so a passed limit shows

@@ -24,6 +24,22 @@ namespace {  // this compiler's own helpers
 bool ISLETTER(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool ISDIGIT(char C) { return C >= '0' && C <= '9'; }
 
+// NEXTCHAR for the common case, a plain character inside the line, without
+// a call; the line's end, tabs and form feeds take the whole routine.
+inline void ADVANCE() {
+  if (CHCNT < LINELENGTH) {
+    const int C = LINE[CHCNT + 1];
+    if (C != ATAB && C != AFORM) {
+      CHCNT += 1;
+      LINPOS += 1;
+      ICH = C;
+      CH = static_cast<char>(C);
+      return;
+    }
+  }
+  NEXTCHAR();
+}
+
 // Value of a hexadecimal digit, or -1.
 int HEXVALUE(char C) {
   if (ISDIGIT(C)) return C - '0';
@@ -41,12 +57,13 @@ void WORD() {
       ID[KK] = (CH >= 'A' && CH <= 'Z') ? static_cast<char>(CH + 32) : CH;
       KK += 1;
     }
-    NEXTCHAR();
+    ADVANCE();
   } while (ISLETTER(CH) || ISDIGIT(CH));
   SY = IDENT;
   OP = NOOP;
+  const std::uint64_t KEY = NAMEKEY(ID);
   for (int I = FRW[KK - 1]; I < FRW[KK]; ++I)
-    if (RW[I] == ID) {
+    if (NAMEKEY(RW[I]) == KEY) {
       SY = RSY[I];
       OP = ROP[I];
     }
@@ -62,7 +79,7 @@ void DECIMAL() {
       K = K * 10 + (CH - '0');
     else
       TEST = true;
-    NEXTCHAR();
+    ADVANCE();
   } while (ISDIGIT(CH));
   if (TEST || K > MXINTIO) ERROR(171);
   VAL.IVAL = K;
@@ -79,7 +96,7 @@ void HEXADECIMAL() {
   bool WIDE = false;
   int DIGIT;
   do {
-    NEXTCHAR();
+    ADVANCE();
     DIGIT = HEXVALUE(CH);
     if (DIGIT >= 0) {
       K = (K * 16 + static_cast<std::uint32_t>(DIGIT)) & 0xFFFFFu;
@@ -116,7 +133,7 @@ void STRING() {
   do {
     do {
       if (CHCNT > LINELENGTH) ERROR(170);
-      NEXTCHAR();
+      ADVANCE();
       LGTH += 1;
       if (LGTH > STRGLGTH) {
         ADDCHUNK(LAST, CHSTRING, STRGLGTH);
@@ -124,7 +141,7 @@ void STRING() {
       }
       CHSTRING[LGTH - 1] = static_cast<std::uint8_t>(ICH);
     } while (CH != QUOTECHAR);
-    NEXTCHAR();
+    ADVANCE();
   } while (CH == QUOTECHAR);
   LGTH -= 1;  // the closing quote was collected last
   if (LGTH == 0 && LAST == nullptr) {
@@ -143,18 +160,18 @@ void STRING() {
 
 // comment -> "(*" { character } "*)"; entered with CH on the "*"
 void PARENCOMMENT() {
-  NEXTCHAR();
+  ADVANCE();
   do {
-    while (CH != '*') NEXTCHAR();
-    NEXTCHAR();
+    while (CH != '*') ADVANCE();
+    ADVANCE();
   } while (CH != ')');
-  NEXTCHAR();
+  ADVANCE();
 }
 
 // comment -> "{" { character } "}"
 void BRACECOMMENT() {
-  while (CH != '}') NEXTCHAR();
-  NEXTCHAR();
+  while (CH != '}') ADVANCE();
+  ADVANCE();
 }
 
 }  // namespace
@@ -179,7 +196,7 @@ void NEXTCHAR() {
 
 void INSYMBOL() {
   for (;;) {
-    while (CH == ' ') NEXTCHAR();
+    while (CH == ' ') ADVANCE();
     if (ISLETTER(CH)) return WORD();
     if (ISDIGIT(CH)) return DECIMAL();
     switch (CH) {
@@ -187,47 +204,47 @@ void INSYMBOL() {
       case '"':
         return STRING();
       case ':':
-        NEXTCHAR();
+        ADVANCE();
         OP = NOOP;
         SY = COLON;
         if (CH == '=') {
           SY = BECOMES;
-          NEXTCHAR();
+          ADVANCE();
         }
         return;
       case '.':
         // ".." is delivered as COLON, the subrange symbol
-        NEXTCHAR();
+        ADVANCE();
         OP = NOOP;
         SY = PERIOD;
         if (CH == '.') {
           SY = COLON;
-          NEXTCHAR();
+          ADVANCE();
         }
         return;
       case '<':
-        NEXTCHAR();
+        ADVANCE();
         SY = RELOP;
         OP = LTOP;
         if (CH == '=') {
           OP = LEOP;
-          NEXTCHAR();
+          ADVANCE();
         } else if (CH == '>') {
           OP = NEOP;
-          NEXTCHAR();
+          ADVANCE();
         }
         return;
       case '>':
-        NEXTCHAR();
+        ADVANCE();
         SY = RELOP;
         OP = GTOP;
         if (CH == '=') {
           OP = GEOP;
-          NEXTCHAR();
+          ADVANCE();
         }
         return;
       case '(':
-        NEXTCHAR();
+        ADVANCE();
         if (CH == '*') {
           PARENCOMMENT();
           continue;
@@ -244,7 +261,7 @@ void INSYMBOL() {
         // Codes 128..255 have no symbol, like every unlisted character.
         SY = ICH < 128 ? SSY[ICH] : OTHERSY;
         OP = ICH < 128 ? SOP[ICH] : NOOP;
-        NEXTCHAR();
+        ADVANCE();
         if (SY == OTHERSY) ERROR(176);
         return;
     }

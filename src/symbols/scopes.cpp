@@ -71,22 +71,28 @@ void APPENDNAMESAKE(IDENTPTR FIRST, IDENTPTR FCP) {
 // Inserts FCP below ROOT and returns the new root of that subtree. Each
 // earlier namesake met is reported, and FCP is queued behind them, so the
 // earliest declaration is the one every lookup meets first.
-IDENTPTR INSERT(IDENTPTR ROOT, IDENTPTR FCP) {
+IDENTPTR INSERT(IDENTPTR ROOT, IDENTPTR FCP, std::uint64_t KEY) {
   if (ROOT == nullptr) return FCP;
-  if (ROOT->NAME == FCP->NAME) {
+  const std::uint64_t ROOTKEY = NAMEKEY(ROOT->NAME);
+  if (ROOTKEY == KEY) {
     ERRORS(101, ROOT->DUPS == nullptr ? 1 : ROOT->DUPS->COUNT);
     APPENDNAMESAKE(ROOT, FCP);
     return ROOT;
   }
-  if (ROOT->NAME < FCP->NAME)
-    ROOT->RLINK = INSERT(ROOT->RLINK, FCP);
+  if (ROOTKEY < KEY)
+    ROOT->RLINK = INSERT(ROOT->RLINK, FCP, KEY);
   else
-    ROOT->LLINK = INSERT(ROOT->LLINK, FCP);
+    ROOT->LLINK = INSERT(ROOT->LLINK, FCP, KEY);
   return BALANCE(ROOT);
 }
 
 IDENTPTR FIND(IDENTPTR P, const ALPHA& NAME) {
-  while (P != nullptr && P->NAME != NAME) P = P->NAME < NAME ? P->RLINK : P->LLINK;
+  const std::uint64_t KEY = NAMEKEY(NAME);
+  while (P != nullptr) {
+    const std::uint64_t PKEY = NAMEKEY(P->NAME);
+    if (PKEY == KEY) break;
+    P = PKEY < KEY ? P->RLINK : P->LLINK;
+  }
   return P;
 }
 
@@ -108,7 +114,7 @@ void ENTERID(IDENTPTR FCP) {
   FCP->HEIGHT = 1;
   FCP->DUPLINK = nullptr;
   FCP->DUPS = nullptr;
-  DISPLAY[TOP] = INSERT(DISPLAY[TOP], FCP);
+  DISPLAY[TOP] = INSERT(DISPLAY[TOP], FCP, NAMEKEY(FCP->NAME));
 }
 
 void SEARCHSECTION(IDENTPTR FCP, IDENTPTR& FCP1) { FCP1 = FIND(FCP, ID); }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <string_view>
@@ -163,6 +165,14 @@ constexpr ALPHA BLANKALPHA = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 // This compiler's own helper: TEXT as a name is held, blank-filled or cut to
 // 8 characters.
 ALPHA PADDED(std::string_view TEXT);
+// This compiler's own helper: a name as one number, in the names' order, so
+// that comparing two names is comparing two numbers.
+inline std::uint64_t NAMEKEY(const ALPHA& NAME) {
+  std::uint64_t KEY;
+  std::memcpy(&KEY, NAME.data(), sizeof KEY);
+  if constexpr (std::endian::native == std::endian::little) KEY = __builtin_bswap64(KEY);
+  return KEY;
+}
 
 // This compiler's own helper: the list from FIRST through LINK, reversed.
 template <class T>

@@ -27,14 +27,24 @@ void OPENTEXT(const std::string& TEXT, const std::string& NAME) {
   OPENLISTING.str("");
   OPENCONSOLE.str("");
   INFILE = &OPENSOURCE;
-  OUTFILE = &OPENOBJECT;
-  LISTFILE = &OPENLISTING;
-  CONSOLE = &OPENCONSOLE;
+  OUTFILE.STREAM = &OPENOBJECT;
+  LISTFILE.STREAM = &OPENLISTING;
+  CONSOLE.STREAM = &OPENCONSOLE;
   FILENAME.fill(' ');
   for (std::size_t I = 0; I < NAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = NAME[I];
   BEGINLINE();
 }
 
-std::string OPENEDOBJECT() { return OPENOBJECT.str(); }
-std::string OPENEDLISTING() { return OPENLISTING.str(); }
-std::string OPENEDCONSOLE() { return OPENCONSOLE.str(); }
+// What the compiler has written so far, its pending text handed on first.
+std::string OPENEDOBJECT() {
+  FLUSHTEXT(OUTFILE);
+  return OPENOBJECT.str();
+}
+std::string OPENEDLISTING() {
+  FLUSHTEXT(LISTFILE);
+  return OPENLISTING.str();
+}
+std::string OPENEDCONSOLE() {
+  FLUSHTEXT(CONSOLE);
+  return OPENCONSOLE.str();
+}
