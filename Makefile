@@ -37,3 +37,12 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# Benchmarks (benchmarks/run): a Release build in $(BENCH_BUILD), the korvalen
+# executable timed against nl -ba and fpc -s on generated sources, then the
+# in-process Google Benchmark cases; figures in benchmarks/results.txt (and
+# results.svg with gnuplot).
+BENCH_BUILD ?= build-bench
+.PHONY: bench
+bench:
+	BENCH_BUILD=$(BENCH_BUILD) bash benchmarks/run
