@@ -82,7 +82,7 @@ void BEGINLINE() {
     const char* LF = static_cast<const char*>(std::memchr(FROM, '\n', static_cast<std::size_t>(AHEAD)));
     const int LENGTH = LF != nullptr ? static_cast<int>(LF - FROM) : AHEAD;
     const int KEPT = std::min(LENGTH, MAXCHCNT - LINELENGTH);
-    std::memcpy(&LINE[LINELENGTH + 1], FROM, static_cast<std::size_t>(KEPT));
+    std::memcpy(LINE.data() + LINELENGTH + 1, FROM, static_cast<std::size_t>(KEPT));
     LINELENGTH += KEPT;
     RAWLENGTH += LENGTH;
     if (LENGTH > 0) LASTCR = FROM[LENGTH - 1] == '\r';

@@ -78,6 +78,7 @@ void CASESTATEMENT(SETOFSYS FSYS) {
     LSP = nullptr;
   }
   INTEST(OFSY, 8);
+  const std::size_t LABELMARK = CASEARENA.size();  // this statement's labels follow
   CASEINFO* FSTPTR = nullptr;
   int DUPLICATES = 0;
   bool MORE;
@@ -122,5 +123,6 @@ void CASESTATEMENT(SETOFSYS FSYS) {
     GENUJPENT(UJP, ENDJUMPADDR);
   }
   PATCHHERE(ENDJUMP);
+  CASEARENA.resize(LABELMARK);
   INTEST(ENDSY, 13);
 }

@@ -22,6 +22,7 @@ void STATEMENT(SETOFSYS FSYS) {
     SKIP(FSYS);
   }
   if (SY != IDENT && !IN(SY, STATBEGSYS)) return;  // the empty statement
+  const ARENAMARK MARK = MARKARENAS();
   PFCTTEST = false;
   switch (SY) {
     case IDENT: {
@@ -63,6 +64,7 @@ void STATEMENT(SETOFSYS FSYS) {
     ERROR(6);
     SKIP(FSYS);
   }
+  RELEASEARENAS(MARK);
 }
 
 // sequence -> statement { ";" statement }, each statement followed by FSYS

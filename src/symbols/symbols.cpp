@@ -13,6 +13,14 @@ ALPHA PADDED(std::string_view TEXT) {
   return A;
 }
 
+ARENAMARK MARKARENAS() { return {CONSTARENA.size(), STRUCTARENA.size()}; }
+
+void RELEASEARENAS(const ARENAMARK& MARK) {
+  // The look-ahead symbol may be a literal read past the statement's end.
+  if (!(SY == STRINGCONST && VAL.VALP != nullptr)) CONSTARENA.resize(MARK.CONSTANTS);
+  STRUCTARENA.resize(MARK.STRUCTURES);
+}
+
 CONSTPTR NEWCONSTANT() { return &CONSTARENA.emplace_back(); }
 STRUCTPTR NEWSTRUCTURE() { return &STRUCTARENA.emplace_back(); }
 IDENTPTR NEWIDENTIFIER() { return &IDENTARENA.emplace_back(); }

@@ -154,6 +154,15 @@ extern std::deque<IDENTIFIER> IDENTARENA;
 extern std::deque<DUPINFO> DUPARENA;
 
 // This compiler's own helpers: a new record from its arena.
+// This compiler's own helpers: how full the arenas of literal records are,
+// and giving back everything made since. A statement's string and set
+// constants and their types are dead once it is compiled, so a long body
+// does not make the arenas grow.
+struct ARENAMARK {
+  std::size_t CONSTANTS, STRUCTURES;
+};
+ARENAMARK MARKARENAS();
+void RELEASEARENAS(const ARENAMARK& MARK);
 CONSTPTR NEWCONSTANT();
 STRUCTPTR NEWSTRUCTURE();
 IDENTPTR NEWIDENTIFIER();
