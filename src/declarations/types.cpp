@@ -1,5 +1,6 @@
 #include "declarations/types.h"
 
+#include <functional>
 #include <vector>
 
 #include "declarations/constants.h"
@@ -11,6 +12,8 @@
 
 ADDRRANGE LC;
 bool LCOVERFLOW;
+std::unordered_map<std::uint64_t, COMPVERDICT> COMPVERDICTS;
+std::vector<COMPVERDICT> COMPPATH;
 IDENTPTR FWPTR;
 std::map<ALPHA, std::vector<IDENTPTR>> FWINDEX;
 int FWCOUNT;
@@ -314,7 +317,14 @@ void LISTUNRESOLVED(const char* PREFIX) {
   FWCOUNT = 0;
 }
 
-bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2) {
+namespace {  // this compiler's own helpers
+
+std::uint64_t PAIRKEY(STRUCTPTR FSP1, STRUCTPTR FSP2) {
+  return std::hash<STRUCTPTR>{}(FSP1) * 0x9E3779B97F4A7C15ull ^ std::hash<STRUCTPTR>{}(FSP2);
+}
+
+// The walk of COMPTYPES from FSP1 and FSP2: its verdict.
+bool COMPAREWALK(STRUCTPTR FSP1, STRUCTPTR FSP2) {
   // Every step decides, or moves on to one pair of related types: the test is
   // a walk along pairs. A walk that comes back to a pair already compared (a
   // pointer type that leads to itself) has met nothing incompatible, so the
@@ -324,6 +334,15 @@ bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2) {
   long long STEPS = 0, INTERVAL = 1;
   for (;;) {
     if (FSP1 == FSP2 || FSP1 == nullptr || FSP2 == nullptr) return true;
+    // Pairs of pointer types are declared ones, which live the whole run:
+    // every pair on a walk has the walk's verdict, kept so that long chains
+    // are walked once.
+    if (FSP1->FORM == POINTER && FSP2->FORM == POINTER) {
+      const auto KNOWN = COMPVERDICTS.find(PAIRKEY(FSP1, FSP2));
+      if (KNOWN != COMPVERDICTS.end() && KNOWN->second.FSP1 == FSP1 && KNOWN->second.FSP2 == FSP2)
+        return KNOWN->second.SAME;
+      COMPPATH.push_back({FSP1, FSP2, false});
+    }
     if (FSP1->FORM == FSP2->FORM) {
       switch (FSP1->FORM) {
         case SCALAR:
@@ -355,6 +374,18 @@ bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2) {
       STEPS = 0;
     }
   }
+}
+
+}  // namespace
+
+bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2) {
+  COMPPATH.clear();
+  const bool SAME = COMPAREWALK(FSP1, FSP2);
+  for (COMPVERDICT& STEP : COMPPATH) {
+    STEP.SAME = SAME;
+    COMPVERDICTS.insert_or_assign(PAIRKEY(STEP.FSP1, STEP.FSP2), STEP);
+  }
+  return SAME;
 }
 
 bool ISSTRING(STRUCTPTR FSP) {

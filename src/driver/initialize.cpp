@@ -88,6 +88,8 @@ void INITIALIZE() {
   STRUCTARENA.clear();
   IDENTARENA.clear();
   DUPARENA.clear();
+  COMPVERDICTS.clear();
+  COMPPATH.clear();
   CASEARENA.clear();
   PROGPTR = nullptr;
 

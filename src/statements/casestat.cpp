@@ -1,5 +1,8 @@
 #include "statements/casestat.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "declarations/constants.h"
 #include "declarations/recovery.h"
 #include "declarations/types.h"
@@ -14,33 +17,32 @@ std::deque<CASEINFO> CASEARENA;
 
 namespace {  // this compiler's own helpers
 
-// Inserts a label into the list, kept in decreasing order; an equal one
-// is reported and the new one goes before it.
-void INSERTLABEL(CASEINFO*& FSTPTR, long long LVAL, int ELEMENT, int& DUPLICATES) {
-  CASEINFO** LINK = &FSTPTR;
-  while (*LINK != nullptr && (*LINK)->CSLAB > LVAL) LINK = &(*LINK)->CASENEXT;
-  if (*LINK != nullptr && (*LINK)->CSLAB == LVAL) {
+// Takes a label; a value already taken by this statement is reported at once
+// and still takes an entry of its own.
+void ADDLABEL(std::unordered_set<long long>& SEEN, long long LVAL, int ELEMENT, int& DUPLICATES) {
+  if (!SEEN.insert(LVAL).second) {
     ERROR(156);
     DUPLICATES += 1;
   }
-  CASEINFO* LPT = &CASEARENA.emplace_back();
-  LPT->CSLAB = LVAL;
-  LPT->CSSTART = ELEMENT;
-  LPT->CASENEXT = *LINK;
-  *LINK = LPT;
+  CASEINFO& LABEL = CASEARENA.emplace_back();
+  LABEL.CSLAB = LVAL;
+  LABEL.CSSTART = ELEMENT;
 }
 
-// The jump table of XJP for the labels, smallest first. Without one (no label
-// accepted, or a table the code space cannot hold), 157; but once the code has
-// passed the code space (184), only a span too wide for any code space is.
-bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& OTHERWISE) {
-  if (FSTPTR == nullptr) {
+// The jump table of XJP for the labels from FIRST on, smallest first (equal
+// ones in the order taken). Without one (no label accepted, or a table the
+// code space cannot hold), 157; but once the code has passed the code space
+// (184), only a span too wide for any code space is.
+bool CASETABLEGEN(std::size_t FIRST, int DUPLICATES, int& OTHERWISE) {
+  if (CASEARENA.size() == FIRST) {
     ERROR(157);
     return false;
   }
-  const long long LMAX = FSTPTR->CSLAB;
-  CASEINFO* LIST = REVERSELIST(FSTPTR, &CASEINFO::CASENEXT);
-  long long LMIN = LIST->CSLAB;
+  const auto LABELS = CASEARENA.begin() + static_cast<std::ptrdiff_t>(FIRST);
+  std::stable_sort(LABELS, CASEARENA.end(),
+                   [](const CASEINFO& A, const CASEINFO& B) { return A.CSLAB < B.CSLAB; });
+  long long LMIN = LABELS->CSLAB;
+  const long long LMAX = CASEARENA.back().CSLAB;
   // Opcode, bounds, otherwise slot, then an entry per value and duplicate.
   const long long BYTES = 7 + 2 * (LMAX - LMIN + 1 + DUPLICATES);
   if (HERE() + BYTES > MAXADDR + 1LL) {
@@ -52,9 +54,9 @@ bool CASETABLEGEN(CASEINFO* FSTPTR, int DUPLICATES, int& OTHERWISE) {
   ADDRGEN(static_cast<int>(LMAX & 0xFFFF));
   OTHERWISE = HERE();
   ADDRGEN(0);
-  for (CASEINFO* LPT = LIST; LPT != nullptr; LPT = LPT->CASENEXT) {
-    for (; LPT->CSLAB > LMIN; ++LMIN) ADDRGEN(0);
-    ADDRGEN(LPT->CSSTART);
+  for (auto LABEL = LABELS; LABEL != CASEARENA.end(); ++LABEL) {
+    for (; LABEL->CSLAB > LMIN; ++LMIN) ADDRGEN(0);
+    ADDRGEN(LABEL->CSSTART);
     LMIN += 1;
   }
   return true;
@@ -79,7 +81,7 @@ void CASESTATEMENT(SETOFSYS FSYS) {
   }
   INTEST(OFSY, 8);
   const std::size_t LABELMARK = CASEARENA.size();  // this statement's labels follow
-  CASEINFO* FSTPTR = nullptr;
+  std::unordered_set<long long> SEEN;
   int DUPLICATES = 0;
   bool MORE;
   do {
@@ -95,7 +97,7 @@ void CASESTATEMENT(SETOFSYS FSYS) {
           ERROR(147);
         } else if (LSP1->FORM <= SUBRANGE) {
           // Only an ordinal label has a value to put in the table.
-          INSERTLABEL(FSTPTR, LVAL.IVAL, ELEMENT, DUPLICATES);
+          ADDLABEL(SEEN, LVAL.IVAL, ELEMENT, DUPLICATES);
           LABELLED = true;
         }
       }
@@ -114,7 +116,7 @@ void CASESTATEMENT(SETOFSYS FSYS) {
   } while (MORE);
   PATCHHERE(TABLEJUMP);
   int OTHERWISE = 0;
-  const bool TABLE = CASETABLEGEN(FSTPTR, DUPLICATES, OTHERWISE);
+  const bool TABLE = CASETABLEGEN(LABELMARK, DUPLICATES, OTHERWISE);
   if (SY == ELSESY) {
     INSYMBOL();
     if (TABLE) PATCHHERE(OTHERWISE);

@@ -6,8 +6,9 @@
 #include "scanner/scanner.h"
 
 // One accepted label: its value and where its element's statement starts.
+// A case statement's labels lie together at the end of the arena, in the
+// order they were taken, until its table is written.
 struct CASEINFO {
-  CASEINFO* CASENEXT = nullptr;
   int CSSTART = 0;
   long long CSLAB = 0;
 };
