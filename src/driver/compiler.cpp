@@ -28,6 +28,7 @@ std::string BASENAME(const std::string& SOURCENAME) {
 
 std::string OBJECTNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".obp"; }
 std::string LISTINGNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".lst"; }
+std::string MAPNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".map"; }
 
 namespace {
 
@@ -85,13 +86,15 @@ bool DELIVERED(std::ostream& OUT, const std::string& NAME, RUNRESULT& RESULT) {
 }  // namespace
 
 RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ostream& FOBJECT,
-                  std::ostream& FLISTING, std::ostream& FCONSOLE) {
+                  std::ostream& FLISTING, std::ostream& FCONSOLE, std::ostream* FMAP) {
   INITIALIZE();
   INFILE = &FSOURCE;
   OUTFILE = &FOBJECT;
   LISTFILE = &FLISTING;
   CONSOLE = &FCONSOLE;
+  MAPFILE = FMAP;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
+  MAPBEGIN(SOURCENAME);
 
   RUNRESULT RESULT{EXITCOMPILED, ""};
   bool FINISHED = false;
@@ -102,6 +105,7 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
     BLOCK(BLOCKBEGSYS + STATBEGSYS, PERIOD, PROGPTR);
     ENDLINE();
     WRITEOUT();
+    MAPEND();
     FINISHED = true;
   } catch (const PREMATUREEND&) {
     // BEGINLINE has written its messages and the failure record.
@@ -126,5 +130,6 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   DELIVERED(FLISTING, LISTNAME, RESULT);
   DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT);
   DELIVERED(FCONSOLE, "console", RESULT);
+  if (FMAP != nullptr) DELIVERED(*FMAP, MAPNAME(SOURCENAME), RESULT);
   return RESULT;
 }

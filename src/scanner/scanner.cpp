@@ -2,6 +2,7 @@
 
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
+#include "objcode/objcode.h"
 
 SYMBOL SY;
 OPERATOR OP;
@@ -170,6 +171,7 @@ void NEXTCHAR() {
 }
 
 void INSYMBOL() {
+  SOURCELINE = LINECOUNT;  // where the symbol being read past ends
   for (;;) {
     while (CH == ' ') NEXTCHAR();
     if (ISLETTER(CH)) return WORD();
