@@ -28,6 +28,7 @@ std::string BASENAME(const std::string& SOURCENAME) {
 
 std::string OBJECTNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".obp"; }
 std::string LISTINGNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".lst"; }
+std::string MAPNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".map"; }
 
 namespace {  // this compiler's own helpers
 
@@ -88,13 +89,15 @@ bool DELIVERED(std::ostream& OUT, const std::string& NAME, RUNRESULT& RESULT) {
 }  // namespace
 
 RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ostream& FOBJECT,
-                  std::ostream& FLISTING, std::ostream& FCONSOLE) {
+                  std::ostream& FLISTING, std::ostream& FCONSOLE, std::ostream* FMAP) {
   INITIALIZE();
   INFILE = &FSOURCE;
   OUTFILE.STREAM = &FOBJECT;
   LISTFILE.STREAM = &FLISTING;
   CONSOLE.STREAM = &FCONSOLE;
+  MAPFILE = FMAP;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
+  MAPBEGIN(SOURCENAME);
 
   RUNRESULT RESULT{EXITCOMPILED, ""};
   bool FINISHED = false;
@@ -105,6 +108,7 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
     BLOCK(BLOCKBEGSYS + STATBEGSYS, PERIOD, PROGPTR);
     ENDLINE();
     WRITEOUT();
+    MAPEND();
     FINISHED = true;
   } catch (const PREMATUREEND&) {
     // BEGINLINE has written its messages; the code so far stays unwritten.
@@ -134,5 +138,6 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   DELIVERED(FLISTING, LISTNAME, RESULT);
   DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT);
   DELIVERED(FCONSOLE, "console", RESULT);
+  if (FMAP != nullptr) DELIVERED(*FMAP, MAPNAME(SOURCENAME), RESULT);
   return RESULT;
 }

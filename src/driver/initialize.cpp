@@ -111,6 +111,10 @@ void INITIALIZE() {
   SUMCHECK = 0;
   CODEOVERFLOW = false;
   CODEBUF.fill(0);
+  MAPFILE = nullptr;
+  SOURCELINE = 0;
+  MAPSTART = 0;
+  MAPLINE = 0;
   CH = ' ';
   ICH = ' ';
   LISTPAGES = 1;

@@ -1,4 +1,5 @@
-// korvalen: compiles one source file into NAME.obp and NAME.lst beside it.
+// korvalen [-g] [SOURCE]: compiles one source file into NAME.obp and NAME.lst
+// beside it; with -g also the source map NAME.map for korvalen-run.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,11 @@ std::string SOURCENAMEOF(int ARGC, char** ARGV) {
 
 int RUN(int ARGC, char** ARGV) {
   WRITEBANNER(std::cout);
+  const bool WITHMAP = ARGC > 1 && std::string(ARGV[1]) == "-g";
+  if (WITHMAP) {
+    ARGC -= 1;
+    ARGV += 1;
+  }
   const std::string NAME = SOURCENAMEOF(ARGC, ARGV);
 
   // OPENFILES: the source must exist and be a plain file that neither
@@ -76,9 +82,10 @@ int RUN(int ARGC, char** ARGV) {
     return FAIL(NAME, std::strerror(errno));
   }
   if (!S_ISREG(SOURCESTAT.st_mode)) return FAIL(NAME, "not a regular file");
-  const std::string OBJNAME = OBJECTNAME(NAME), LSTNAME = LISTINGNAME(NAME);
-  for (const std::string& OUTPUT : {OBJNAME, LSTNAME})
-    if (SAMEFILE(SOURCESTAT, OUTPUT)) return FAIL(NAME, "the source is its own output " + OUTPUT);
+  const std::string OBJNAME = OBJECTNAME(NAME), LSTNAME = LISTINGNAME(NAME), MAPFILENAME = MAPNAME(NAME);
+  for (const std::string& OUTPUT : {OBJNAME, LSTNAME, MAPFILENAME})
+    if ((WITHMAP || OUTPUT != MAPFILENAME) && SAMEFILE(SOURCESTAT, OUTPUT))
+      return FAIL(NAME, "the source is its own output " + OUTPUT);
 
   const int FD = ::open(NAME.c_str(), O_RDONLY);
   if (FD < 0) return FAIL(NAME, std::strerror(errno));
@@ -88,13 +95,22 @@ int RUN(int ARGC, char** ARGV) {
   if (!OUTFILE) return FAIL(OBJNAME, std::strerror(errno));
   std::ofstream LISTFILE(LSTNAME, std::ios::binary | std::ios::trunc);
   if (!LISTFILE) return FAIL(LSTNAME, std::strerror(errno));
+  std::ofstream MAPFILE;
+  if (WITHMAP) {
+    MAPFILE.open(MAPFILENAME, std::ios::binary | std::ios::trunc);
+    if (!MAPFILE) return FAIL(MAPFILENAME, std::strerror(errno));
+  }
 
-  RUNRESULT RESULT = COMPILE(INFILE, NAME, OUTFILE, LISTFILE, std::cout);
+  RUNRESULT RESULT = COMPILE(INFILE, NAME, OUTFILE, LISTFILE, std::cout, WITHMAP ? &MAPFILE : nullptr);
   if (RESULT.STATUS != EXITCOMPILED) return REPORT(RESULT.FAILURE);
   OUTFILE.close();
   if (!OUTFILE) return FAIL(OBJNAME, std::strerror(errno));
   LISTFILE.close();
   if (!LISTFILE) return FAIL(LSTNAME, std::strerror(errno));
+  if (WITHMAP) {
+    MAPFILE.close();
+    if (!MAPFILE) return FAIL(MAPFILENAME, std::strerror(errno));
+  }
   return EXITCOMPILED;
 }
 

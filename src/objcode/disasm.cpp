@@ -241,6 +241,16 @@ std::string DISASSEMBLE(const OBJIMAGE& IMAGE) {
   return OUT.str();
 }
 
+std::string INSTRUCTIONTEXT(const OBJIMAGE& IMAGE, const OBJPIECE& PIECE, int ADDRESS) {
+  if (ADDRESS < PIECE.START || ADDRESS >= PIECE.END) return "?? outside routine " + std::to_string(PIECE.NUMBER);
+  const DECODED D = DECODEAT(IMAGE, PIECE, ADDRESS);
+  if (!D.FAULT.empty()) return "?? " + D.FAULT;
+  std::ostringstream TEXT;
+  TEXT << std::left << std::setw(5) << D.INS->MNEMONIC << " " << OPERANDTEXT(IMAGE, ADDRESS, *D.INS);
+  const std::string LINE = TEXT.str();
+  return LINE.substr(0, LINE.find_last_not_of(' ') + 1);
+}
+
 void VERIFYOBJECT(const OBJIMAGE& IMAGE) {
   const int SIZE = static_cast<int>(IMAGE.CODE.size());
   if (IMAGE.END == ENDMISSING) throw OBJCODEERROR(SIZE, "no end record after the code");

@@ -32,6 +32,11 @@ std::vector<OBJPIECE> ROUTINEPIECES(const OBJIMAGE& IMAGE);
 // Never throws: bytes that do not decode are shown raw, marked "??".
 std::string DISASSEMBLE(const OBJIMAGE& IMAGE);
 
+// The instruction at ADDRESS of PIECE, as the listing shows it: mnemonic and
+// operands ("LODW  ld=0 d=8"); bytes that do not decode there give "??" and
+// the reason.
+std::string INSTRUCTIONTEXT(const OBJIMAGE& IMAGE, const OBJPIECE& PIECE, int ADDRESS);
+
 // Checks the code image against the loader's rules; throws OBJCODEERROR at
 // the first fault, in address order of the pieces.
 void VERIFYOBJECT(const OBJIMAGE& IMAGE);

@@ -1,7 +1,5 @@
 #include "objcode/instructions.h"
 
-#include "symbols/symbols.h"
-
 const INSTRUCTION INSTRUCTIONS[] = {
     {LDCS, "LDCS", NOOPERAND, 1, true},  {LDA, "LDA", BYTEOP, 2, true},
     {LDAW, "LDAW", WORDOP, 3, true},     {MST, "MST", NOOPERAND, 1, true},
@@ -39,13 +37,13 @@ const int NRINSTRUCTIONS = sizeof INSTRUCTIONS / sizeof INSTRUCTIONS[0];
 
 const INSTRUCTION* DECODE(std::uint8_t FIRST) {
   // A packed group is found by its first opcode; its low bits hold a level
-  // difference of at most MAXLEVEL, except in LDCS, where they are the constant.
+  // difference of at most MAXLD, except in LDCS, where they are the constant.
   for (int I = 0; I < NRINSTRUCTIONS; ++I) {
     const INSTRUCTION& INS = INSTRUCTIONS[I];
     if (!INS.PACKED) {
       if (FIRST == INS.OP) return &INS;
     } else if ((FIRST & 0xF0) == INS.OP && FIRST < LEQ) {
-      return INS.OP == LDCS || (FIRST & 0x0F) <= MAXLEVEL ? &INS : nullptr;
+      return INS.OP == LDCS || (FIRST & 0x0F) <= MAXLD ? &INS : nullptr;
     }
   }
   return nullptr;

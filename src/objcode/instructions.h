@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The largest level difference a packed opcode carries: the compiler's
+// deepest nesting level, held here so that readers of object files need
+// nothing of the compiler.
+constexpr int MAXLD = 12;
+
 // Opcodes. The packed groups LDCS..STOW carry a level difference (LDCS: the
 // constant) in the low four bits; the name is the group's first opcode.
 enum OPCODE : std::uint8_t {

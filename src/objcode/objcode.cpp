@@ -1,6 +1,10 @@
 #include "objcode/objcode.h"
 
 #include "listing/diagnostics.h"
+#include "objcode/instructions.h"
+#include "objcode/srcmap.h"
+
+static_assert(MAXLD == MAXLEVEL, "packed opcodes carry every level difference");
 
 TEXTOUT OUTFILE;
 std::array<std::uint8_t, MAXCODE + 1> CODEBUF;
@@ -8,6 +12,10 @@ int ICN;
 int IC;
 int SUMCHECK;
 bool CODEOVERFLOW;
+std::ostream* MAPFILE;
+int SOURCELINE;
+int MAPSTART;
+int MAPLINE;
 
 namespace {  // this compiler's own helpers
 
@@ -17,10 +25,19 @@ constexpr char HEXDIGITS[] = "0123456789ABCDEF";
 // check included, add up to 255 modulo 256.
 void CHECKOUT() { HEXOUT((16383 - SUMCHECK) % 256); }
 
+void CLOSEMAPLINES() {
+  if (MAPLINE != 0 && IC + ICN > MAPSTART) WRITEMAPLINES(*MAPFILE, MAPSTART, IC + ICN, MAPLINE);
+  MAPSTART = IC + ICN;
+}
+
 }  // namespace
 
 void BYTEGEN(int BYTE) {
   if (ICN == MAXCODE + 1) WRITEOUT();
+  if (MAPFILE != nullptr && SOURCELINE != MAPLINE) {
+    CLOSEMAPLINES();
+    MAPLINE = SOURCELINE;
+  }
   // Addresses past MAXADDR have no encoding in a jump or fix-up.
   if (IC + ICN > MAXADDR && !CODEOVERFLOW) {
     CODEOVERFLOW = true;
@@ -93,6 +110,13 @@ void HEXOUT(int WORD) {
 }
 
 void ENTRYOUT(int ENTNAME, const ALPHA& NAME) {
+  if (MAPFILE != nullptr) {
+    CLOSEMAPLINES();  // the records stay in code order
+    std::string TEXT(NAME.begin(), NAME.end());
+    TEXT.erase(TEXT.find_last_not_of(' ') + 1);
+    // LEVEL is the level the body runs at, one inside its declaration.
+    WRITEMAPROUTINE(*MAPFILE, ENTNAME, LEVEL, IC + ICN, TEXT);
+  }
   SUMCHECK = 0;
   PUTTEXT(OUTFILE, "P4");
   HEXOUT(ENTNAME);
@@ -102,4 +126,14 @@ void ENTRYOUT(int ENTNAME, const ALPHA& NAME) {
   }
   CHECKOUT();
   PUTCHAR(OUTFILE, '\n');
+}
+
+void MAPBEGIN(const std::string& SOURCENAME) {
+  if (MAPFILE != nullptr) WRITEMAPHEAD(*MAPFILE, SOURCENAME);
+}
+
+void MAPEND() {
+  if (MAPFILE == nullptr) return;
+  CLOSEMAPLINES();
+  WRITEMAPEND(*MAPFILE, IC + ICN);
 }

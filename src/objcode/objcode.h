@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
+#include <string>
 
 #include "listing/listing.h"
 #include "symbols/symbols.h"
@@ -16,6 +18,16 @@ extern int IC;   // code address of CODEBUF[0]; wide, so a passed limit shows
 extern int SUMCHECK;
 extern bool CODEOVERFLOW;  // the code has passed MAXADDR (reported once)
 
+// The source map (korvalen -g), or nullptr when none is written.
+extern std::ostream* MAPFILE;
+// The line the code generated from now on comes from: the line of the last
+// symbol the scanner read past, since a construct's code follows its text.
+extern int SOURCELINE;
+// The line range being mapped: from code address MAPSTART on, code of
+// MAPLINE (0 before the first byte).
+extern int MAPSTART;
+extern int MAPLINE;
+
 void BYTEGEN(int BYTE);
 void ADDRGEN(int ADDR);
 void GENUJPENT(int FOP, int WORD);
@@ -25,3 +37,6 @@ void HEXOUT(int WORD);
 // This compiler's own helper: the entry record that announces routine
 // ENTNAME, named NAME, at IC.
 void ENTRYOUT(int ENTNAME, const ALPHA& NAME);
+// The first records of the map and, after the last code byte, the rest.
+void MAPBEGIN(const std::string& SOURCENAME);
+void MAPEND();

@@ -2,6 +2,7 @@
 
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
+#include "objcode/objcode.h"
 
 SYMBOL SY;
 OPERATOR OP;
@@ -195,6 +196,7 @@ void NEXTCHAR() {
 }
 
 void INSYMBOL() {
+  SOURCELINE = LINECOUNT;  // where the symbol being read past ends
   for (;;) {
     while (CH == ' ') ADVANCE();
     if (ISLETTER(CH)) return WORD();

@@ -168,6 +168,23 @@ TEST_F(Executable, CompilesTheNamedFileBesideIt) {
   EXPECT_NE(READ("dir.v2/prog.lst").find("    1: program prog;\n"), std::string::npos);
 }
 
+TEST_F(Executable, WritesTheSourceMapOnlyWithG) {
+  WRITE("prog.pas", "program prog;\nbegin end.\n");
+  EXPECT_EQ(RUNS("prog.pas"), 0);
+  EXPECT_FALSE(EXISTS("prog.map"));
+  const std::string OBJECT = READ("prog.obp"), LISTING = READ("prog.lst");
+  EXPECT_EQ(RUNS("-g prog.pas"), 0);
+  EXPECT_EQ(OUT, BANNER + "\nKorvalen Compilation successful\n");
+  EXPECT_EQ(READ("prog.obp"), OBJECT);
+  EXPECT_EQ(READ("prog.lst"), LISTING);
+  // ENT and RET both come after the symbols of line 2.
+  EXPECT_EQ(READ("prog.map"), "korvalen map 1\nsource prog.pas\nroutine 0 1 0000 prog\nline 0000 0004 2\ncode 0004\n");
+  // With -g and no name, the prompt asks for it.
+  WRITE("other.pas", "begin end.\n");
+  EXPECT_EQ(RUNS("-g", "other.pas\n"), 0);
+  EXPECT_TRUE(EXISTS("other.map"));
+}
+
 TEST_F(Executable, AsksForTheNameWithoutArgument) {
   WRITE("my prog.pas", "begin end.\n");
   EXPECT_EQ(RUNS("", "my prog.pas\n"), 0);

@@ -132,6 +132,23 @@ TEST(DisasmTest, GoodFileListsRoutinesAndDecodesOperands) {
   EXPECT_EQ(CODELINES, 9 + 13) << R.LISTING;
 }
 
+// One instruction alone reads as its listing line without address and
+// bytes, and a piece's end cuts an instruction as in the listing.
+TEST(DisasmTest, OneInstructionAsListed) {
+  const OBJIMAGE IMAGE = READOBJECT(GOODFILE);
+  const std::vector<OBJPIECE> PIECES = ROUTINEPIECES(IMAGE);
+  ASSERT_EQ(PIECES.size(), 2u);
+  EXPECT_EQ(INSTRUCTIONTEXT(IMAGE, PIECES[0], 0x0003), "LODW  ld=2 d=8");
+  EXPECT_EQ(INSTRUCTIONTEXT(IMAGE, PIECES[0], 0x0005), "XJP   min=-1 max=1 else -> 0014");
+  EXPECT_EQ(INSTRUCTIONTEXT(IMAGE, PIECES[0], 0x0012), "RET");
+  EXPECT_EQ(INSTRUCTIONTEXT(IMAGE, PIECES[1], 0x0019), "CUP   1 sq");
+  EXPECT_EQ(INSTRUCTIONTEXT(IMAGE, PIECES[1], 0x0033), "MOVF  n=3 m=5");
+  // MOVF at 0033 is 5 bytes; a piece ending at 0036 cuts it.
+  const OBJPIECE SHORT{0, "demo    ", 0x0015, 0x0036};
+  EXPECT_EQ(INSTRUCTIONTEXT(IMAGE, SHORT, 0x0033), "?? MOVF runs past the end of routine 0");
+  EXPECT_EQ(INSTRUCTIONTEXT(IMAGE, PIECES[0], 0x0015), "?? outside routine 1");
+}
+
 // One file and the start of the reason it must produce ("" for a good file).
 struct VERIFYCASE {
   const char* WHAT;

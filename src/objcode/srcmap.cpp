@@ -1,0 +1,155 @@
+#include "objcode/srcmap.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+
+MAPFORMATERROR::MAPFORMATERROR(int FLINE, const std::string& WHAT)
+    : std::runtime_error("line " + std::to_string(FLINE) + ": " + WHAT), LINE(FLINE) {}
+
+namespace {
+
+constexpr const char* MAPHEAD = "korvalen map 1";
+
+void HEX4(std::ostream& OUT, int VALUE) {
+  const char* const DIGITS = "0123456789ABCDEF";
+  for (int SHIFT = 12; SHIFT >= 0; SHIFT -= 4) OUT.put(DIGITS[(VALUE >> SHIFT) & 15]);
+}
+
+// The words of one record, read in order; every reader step names the
+// record when the word is missing or malformed.
+struct MAPRECORD {
+  std::vector<std::string> WORDS;
+  std::size_t NEXT = 1;
+  int LINE;
+
+  const std::string& WORD() {
+    if (NEXT >= WORDS.size()) throw MAPFORMATERROR(LINE, "record too short");
+    return WORDS[NEXT++];
+  }
+  int ADDRESS() {
+    const std::string& W = WORD();
+    int VALUE = 0;
+    if (W.size() != 4) throw MAPFORMATERROR(LINE, "not a four-digit code address");
+    for (char C : W) {
+      const int D = C >= '0' && C <= '9' ? C - '0' : C >= 'A' && C <= 'F' ? C - 'A' + 10 : -1;
+      if (D < 0) throw MAPFORMATERROR(LINE, "not a four-digit code address");
+      VALUE = VALUE * 16 + D;
+    }
+    return VALUE;
+  }
+  int NUMBER(int MAX) {
+    const std::string& W = WORD();
+    if (W.empty() || W.size() > 9 || !std::all_of(W.begin(), W.end(), [](char C) { return C >= '0' && C <= '9'; }))
+      throw MAPFORMATERROR(LINE, "not a number");
+    const int VALUE = std::stoi(W);
+    if (VALUE > MAX) throw MAPFORMATERROR(LINE, "number out of range");
+    return VALUE;
+  }
+  void END() {
+    if (NEXT != WORDS.size()) throw MAPFORMATERROR(LINE, "words after the end of the record");
+  }
+};
+
+std::vector<std::string> SPLIT(const std::string& TEXT) {
+  std::vector<std::string> WORDS;
+  std::size_t START = 0;
+  for (;;) {
+    const std::size_t BLANK = TEXT.find(' ', START);
+    WORDS.push_back(TEXT.substr(START, BLANK == std::string::npos ? std::string::npos : BLANK - START));
+    if (BLANK == std::string::npos) return WORDS;
+    START = BLANK + 1;
+  }
+}
+
+}  // namespace
+
+void WRITEMAPHEAD(std::ostream& OUT, const std::string& SOURCE) { OUT << MAPHEAD << "\nsource " << SOURCE << '\n'; }
+
+void WRITEMAPROUTINE(std::ostream& OUT, int NUMBER, int LEVEL, int ADDRESS, const std::string& NAME) {
+  OUT << "routine " << NUMBER << ' ' << LEVEL << ' ';
+  HEX4(OUT, ADDRESS);
+  OUT << ' ' << NAME << '\n';
+}
+
+void WRITEMAPLINES(std::ostream& OUT, int FROM, int TO, int LINE) {
+  OUT << "line ";
+  HEX4(OUT, FROM);
+  OUT << ' ';
+  HEX4(OUT, TO);
+  OUT << ' ' << LINE << '\n';
+}
+
+void WRITEMAPEND(std::ostream& OUT, int CODESIZE) {
+  OUT << "code ";
+  HEX4(OUT, CODESIZE);
+  OUT << '\n';
+}
+
+SOURCEMAP READMAP(std::istream& IN) {
+  SOURCEMAP MAP;
+  std::string TEXT;
+  int LINE = 0;
+  bool ENDED = false;
+  if (!std::getline(IN, TEXT) || TEXT != MAPHEAD) throw MAPFORMATERROR(1, "not a korvalen map");
+  LINE = 1;
+  if (!std::getline(IN, TEXT) || TEXT.rfind("source ", 0) != 0) throw MAPFORMATERROR(2, "no source record");
+  LINE = 2;
+  MAP.SOURCE = TEXT.substr(7);
+  while (std::getline(IN, TEXT)) {
+    LINE += 1;
+    if (ENDED) throw MAPFORMATERROR(LINE, "record after the code record");
+    MAPRECORD R{SPLIT(TEXT), 1, LINE};
+    const std::string& KIND = R.WORDS[0];
+    if (KIND == "routine") {
+      MAPROUTINE ROUTINE;
+      ROUTINE.NUMBER = R.NUMBER(255);
+      ROUTINE.LEVEL = R.NUMBER(255);
+      ROUTINE.ADDRESS = R.ADDRESS();
+      ROUTINE.NAME = R.WORD();
+      R.END();
+      MAP.ROUTINES.push_back(ROUTINE);
+    } else if (KIND == "line") {
+      MAPLINES L;
+      L.FROM = R.ADDRESS();
+      L.TO = R.ADDRESS();
+      L.LINE = R.NUMBER(1'000'000'000);
+      R.END();
+      if (L.TO <= L.FROM || (!MAP.LINES.empty() && L.FROM < MAP.LINES.back().TO))
+        throw MAPFORMATERROR(LINE, "line ranges out of order");
+      MAP.LINES.push_back(L);
+    } else if (KIND == "code") {
+      MAP.CODESIZE = R.ADDRESS();
+      R.END();
+      if (!MAP.LINES.empty() && MAP.LINES.back().TO > MAP.CODESIZE)
+        throw MAPFORMATERROR(LINE, "line range beyond the code");
+      ENDED = true;
+    } else {
+      throw MAPFORMATERROR(LINE, "unknown record");
+    }
+  }
+  if (IN.bad()) throw MAPFORMATERROR(LINE + 1, "read failure");
+  if (!ENDED) throw MAPFORMATERROR(LINE + 1, "no code record");
+  return MAP;
+}
+
+SOURCEMAP READMAP(const std::string& TEXT) {
+  std::istringstream IN(TEXT);
+  return READMAP(IN);
+}
+
+int LINEOF(const SOURCEMAP& MAP, int ADDRESS) {
+  // The first range ending past the address is the only one that can hold it.
+  const auto IT = std::upper_bound(MAP.LINES.begin(), MAP.LINES.end(), ADDRESS,
+                                   [](int A, const MAPLINES& L) { return A < L.TO; });
+  return IT != MAP.LINES.end() && IT->FROM <= ADDRESS ? IT->LINE : 0;
+}
+
+bool MAPFITS(const SOURCEMAP& MAP, const OBJIMAGE& IMAGE) {
+  if (MAP.CODESIZE != static_cast<int>(IMAGE.CODE.size()) || MAP.ROUTINES.size() != IMAGE.ROUTINES.size())
+    return false;
+  for (std::size_t I = 0; I < MAP.ROUTINES.size(); ++I)
+    if (MAP.ROUTINES[I].NUMBER != IMAGE.ROUTINES[I].NUMBER || MAP.ROUTINES[I].ADDRESS != IMAGE.ROUTINES[I].ADDRESS)
+      return false;
+  return true;
+}

@@ -1,0 +1,134 @@
+// Source maps: what the compiler writes with a map stream, and how the
+// reader takes maps apart. Every expected map is worked out by hand from
+// the code the statements compile to: a byte belongs to the line of the last
+// symbol read past when it is generated.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "objcode/srcmap.h"
+#include "support/harness.h"
+
+namespace {
+
+struct MAPPED {
+  RUN PLAIN;        // compiled without a map
+  RUN WITH;         // compiled with one
+  std::string MAP;
+};
+
+MAPPED COMPILEMAPPED(const std::string& TEXT, const std::string& NAME) {
+  MAPPED R;
+  R.PLAIN = COMPILETEXT(TEXT, NAME);
+  std::istringstream SOURCE(TEXT);
+  std::ostringstream OBJECT, LISTING, CONSOLE, MAP;
+  R.WITH.RESULT = COMPILE(SOURCE, NAME, OBJECT, LISTING, CONSOLE, &MAP);
+  R.WITH.OBJECT = OBJECT.str();
+  R.WITH.LISTING = LISTING.str();
+  R.WITH.CONSOLE = CONSOLE.str();
+  R.MAP = MAP.str();
+  return R;
+}
+
+struct MAPCASE {
+  const char* WHAT;
+  const char* SOURCE;
+  const char* MAP;
+};
+
+const MAPCASE MAPCASES[] = {
+    // ENT (3 bytes) comes once begin is read past; LDCS 1, STOW (3 bytes) of
+    // line 4; LODW, LDCS 2, DVI, STOW (6 bytes) of line 5, the constant 2 being
+    // loaded when end is already the current symbol; RET after end.
+    {"statements of a main program",
+     "program p;\nvar i: integer;\nbegin\n  i := 1;\n  i := i div 2\nend.\n",
+     "korvalen map 1\nsource p.pas\nroutine 0 1 0000 p\n"
+     "line 0000 0003 3\nline 0003 0006 4\nline 0006 000C 5\nline 000C 000D 6\ncode 000D\n"},
+    // inner (level 2): ENT; LODW, LDCS 1, ADI, STOW (6 bytes); RET. Then the
+    // main program at 000A: ENT; MST, LDCS 3, CUP 1 (4 bytes); RET.
+    {"a routine before the main program",
+     "program q;\nprocedure inner(k: integer);\nbegin\n  k := k + 1\nend;\nbegin\n  inner(3)\nend.\n",
+     "korvalen map 1\nsource p.pas\nroutine 1 2 0000 inner\n"
+     "line 0000 0003 3\nline 0003 0009 4\nline 0009 000A 5\nroutine 0 1 000A q\n"
+     "line 000A 000D 6\nline 000D 0011 7\nline 0011 0012 8\ncode 0012\n"},
+    // No heading: the main program's name is empty. ENT and RET only.
+    {"a main program without a name", "begin\nend.\n",
+     "korvalen map 1\nsource p.pas\nroutine 0 1 0000 \nline 0000 0003 1\nline 0003 0004 2\ncode 0004\n"},
+};
+
+TEST(SourceMap, CompilerWritesLinesAndRoutinesInCodeOrder) {
+  for (const MAPCASE& C : MAPCASES) {
+    const MAPPED R = COMPILEMAPPED(C.SOURCE, "p.pas");
+    EXPECT_EQ(R.MAP, C.MAP) << C.WHAT;
+  }
+}
+
+TEST(SourceMap, ObjectAndListingAreTheSameWithAndWithoutAMap) {
+  const std::string SOURCE = "program r(output);\nvar i: integer;\nfunction f(n: integer): integer;\n"
+                             "begin f := n * 2 end;\nbegin\n  for i := 1 to 40 do\n    writeln(f(i):4, 'xy')\nend.\n";
+  const MAPPED R = COMPILEMAPPED(SOURCE, "r.pas");
+  EXPECT_EQ(R.WITH.RESULT.STATUS, R.PLAIN.RESULT.STATUS);
+  EXPECT_EQ(R.WITH.OBJECT, R.PLAIN.OBJECT);
+  EXPECT_EQ(R.WITH.LISTING, R.PLAIN.LISTING);
+  EXPECT_EQ(R.WITH.CONSOLE, R.PLAIN.CONSOLE);
+  // The map read back belongs to that object file, and covers all of its code.
+  const SOURCEMAP MAP = READMAP(R.MAP);
+  const OBJIMAGE IMAGE = READOBJECT(R.PLAIN.OBJECT);
+  EXPECT_TRUE(MAPFITS(MAP, IMAGE));
+  ASSERT_FALSE(MAP.LINES.empty());
+  EXPECT_EQ(MAP.LINES.front().FROM, 0);
+  EXPECT_EQ(MAP.LINES.back().TO, static_cast<int>(IMAGE.CODE.size()));
+  for (std::size_t I = 1; I < MAP.LINES.size(); ++I) EXPECT_EQ(MAP.LINES[I].FROM, MAP.LINES[I - 1].TO);
+}
+
+TEST(SourceMap, ReaderFindsLinesAndMatchesItsObject) {
+  const SOURCEMAP MAP = READMAP(std::string(MAPCASES[1].MAP));
+  EXPECT_EQ(MAP.SOURCE, "p.pas");
+  ASSERT_EQ(MAP.ROUTINES.size(), 2u);
+  EXPECT_EQ(MAP.ROUTINES[0].NAME, "inner");
+  EXPECT_EQ(MAP.ROUTINES[0].LEVEL, 2);
+  EXPECT_EQ(MAP.ROUTINES[1].ADDRESS, 0x0A);
+  EXPECT_EQ(MAP.CODESIZE, 0x12);
+  const struct {
+    int ADDRESS, LINE;
+  } LOOKUPS[] = {{0x0000, 3}, {0x0002, 3}, {0x0003, 4}, {0x0008, 4}, {0x0009, 5}, {0x0011, 8}, {0x0012, 0}, {0x4000, 0}};
+  for (const auto& L : LOOKUPS) EXPECT_EQ(LINEOF(MAP, L.ADDRESS), L.LINE) << L.ADDRESS;
+
+  EXPECT_TRUE(MAPFITS(MAP, READOBJECT(COMPILETEXT(MAPCASES[1].SOURCE).OBJECT)));
+  // The first program has other routines and another code size.
+  EXPECT_FALSE(MAPFITS(MAP, READOBJECT(COMPILETEXT(MAPCASES[0].SOURCE).OBJECT)));
+}
+
+TEST(SourceMap, ReaderRefusesMalformedMaps) {
+  const std::string HEAD = "korvalen map 1\nsource p.pas\n";
+  const struct {
+    const char* WHAT;
+    std::string TEXT;
+    const char* REASON;
+  } CASES[] = {
+      {"another format", "korvalen map 2\nsource p.pas\ncode 0000\n", "line 1: not a korvalen map"},
+      {"no source record", "korvalen map 1\nroutine 0 1 0000 p\n", "line 2: no source record"},
+      {"no code record", HEAD + "line 0000 0003 1\n", "line 4: no code record"},
+      {"record after the code record", HEAD + "code 0003\nline 0000 0003 1\n", "line 4: record after"},
+      {"lower-case address", HEAD + "line 000a 000b 1\ncode 000B\n", "line 3: not a four-digit"},
+      {"empty range", HEAD + "line 0003 0003 1\ncode 0004\n", "line 3: line ranges out of order"},
+      {"overlapping ranges", HEAD + "line 0000 0004 1\nline 0003 0006 2\ncode 0006\n", "line 4: line ranges out of order"},
+      {"range beyond the code", HEAD + "line 0000 0008 1\ncode 0004\n", "line 4: line range beyond"},
+      {"routine number too large", HEAD + "routine 256 1 0000 p\ncode 0000\n", "line 3: number out of range"},
+      {"missing name field", HEAD + "routine 0 1 0000\ncode 0000\n", "line 3: record too short"},
+      {"extra word", HEAD + "code 0000 0001\n", "line 3: words after"},
+      {"unknown record", HEAD + "label 0000\ncode 0000\n", "line 3: unknown record"},
+  };
+  for (const auto& C : CASES) {
+    try {
+      READMAP(C.TEXT);
+      ADD_FAILURE() << C.WHAT << ": accepted";
+    } catch (const MAPFORMATERROR& E) {
+      EXPECT_EQ(std::string(E.what()).rfind(C.REASON, 0), 0u) << C.WHAT << ": " << E.what();
+    }
+  }
+}
+
+}  // namespace
