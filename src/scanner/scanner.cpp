@@ -1,5 +1,8 @@
 #include "scanner/scanner.h"
 
+#include <bit>
+#include <cstring>
+
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "objcode/objcode.h"
@@ -51,18 +54,24 @@ int HEXVALUE(char C) {
 
 // identifier -> letter { letter | digit }, significant to 8 characters
 void WORD() {
+  // The name is gathered as its key, first character highest, and stored
+  // once: ID and its key are the same 8 bytes.
+  std::uint64_t KEY = 0;
   KK = 0;
-  ID.fill(' ');
   do {
     if (KK < 8) {
-      ID[KK] = (CH >= 'A' && CH <= 'Z') ? static_cast<char>(CH + 32) : CH;
+      const char LOWER = (CH >= 'A' && CH <= 'Z') ? static_cast<char>(CH + 32) : CH;
+      KEY = KEY << 8 | static_cast<unsigned char>(LOWER);
       KK += 1;
     }
     ADVANCE();
   } while (ISLETTER(CH) || ISDIGIT(CH));
+  for (int K = KK; K < 8; ++K) KEY = KEY << 8 | static_cast<unsigned char>(' ');
+  std::uint64_t BYTES = KEY;
+  if constexpr (std::endian::native == std::endian::little) BYTES = __builtin_bswap64(BYTES);
+  std::memcpy(ID.data(), &BYTES, sizeof BYTES);
   SY = IDENT;
   OP = NOOP;
-  const std::uint64_t KEY = NAMEKEY(ID);
   for (int I = FRW[KK - 1]; I < FRW[KK]; ++I)
     if (NAMEKEY(RW[I]) == KEY) {
       SY = RSY[I];
