@@ -26,14 +26,18 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Fuzzes the whole compiler for FUZZ_SECONDS (clang, sanitizers on), seeded with the examples.
+# Fuzzes with every target for FUZZ_SECONDS each (clang, sanitizers on),
+# seeded with the kept inputs under tests/fuzz.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_SANITIZE=ON -DKORVALEN_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus && cp examples/*.pas $(FUZZ_BUILD)/corpus/
-	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -dict=fuzz/pascal.dict $(FUZZ_BUILD)/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens
+	cp tests/fuzz/compile/* examples/*.pas $(FUZZ_BUILD)/corpus/compile/
+	cp tests/fuzz/tokens/* $(FUZZ_BUILD)/corpus/tokens/
+	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=32768 -timeout=5 -rss_limit_mb=256 -dict=fuzz/pascal.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/compile
+	$(FUZZ_BUILD)/token_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=5 -rss_limit_mb=256 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/tokens
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,18 +1,17 @@
-// libFuzzer target: any bytes as a source file. The compiler must finish
-// every run with a complete object file and never crash, hang or leak.
+// libFuzzer target: any bytes as a source file, held to every rule of
+// CHECKCOMPILE; a broken rule stops the run with the rule's text.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
+#include <cstdio>
 #include <string>
 
-#include "driver/compiler.h"
+#include "fuzz/checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* DATA, std::size_t SIZE) {
-  std::istringstream SOURCE(std::string(reinterpret_cast<const char*>(DATA), SIZE));
-  std::ostringstream OBJECT, LISTING, CONSOLE;
-  const RUNRESULT RESULT = COMPILE(SOURCE, "fuzz.pas", OBJECT, LISTING, CONSOLE);
-  const std::string TEXT = OBJECT.str();
-  const bool ENDED = TEXT.size() >= 3 && (TEXT.ends_with("P9\n") || TEXT.ends_with("P1010000\n"));
-  if (RESULT.STATUS != EXITCOMPILED || !ENDED) __builtin_trap();
+  const std::string FAULT = CHECKCOMPILE(std::string(reinterpret_cast<const char*>(DATA), SIZE));
+  if (!FAULT.empty()) {
+    std::fprintf(stderr, "compile fuzzer: %s\n", FAULT.c_str());
+    __builtin_trap();
+  }
   return 0;
 }

@@ -1,0 +1,2 @@
+﻿program bom(output);
+begin writeln(1:3) end.

@@ -1,0 +1,37 @@
+// Every input a fuzz target ever failed on, and a small distilled corpus,
+// replayed through the targets' own checks on every run of the suite.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/checks.h"
+#include "support/files.h"
+
+namespace {
+
+std::vector<std::filesystem::path> INPUTS(const char* FOLDER) {
+  std::vector<std::filesystem::path> FILES;
+  for (const auto& ENTRY : std::filesystem::directory_iterator(std::filesystem::path(KORVALEN_FUZZ_INPUTS) / FOLDER))
+    if (ENTRY.is_regular_file()) FILES.push_back(ENTRY.path());
+  return FILES;
+}
+
+TEST(FuzzReplay, CompilerInputs) {
+  const auto FILES = INPUTS("compile");
+  ASSERT_FALSE(FILES.empty());
+  for (const auto& FILE : FILES) EXPECT_EQ(CHECKCOMPILE(READFILE(FILE)), "") << FILE;
+}
+
+TEST(FuzzReplay, TokenInputs) {
+  const auto FILES = INPUTS("tokens");
+  ASSERT_FALSE(FILES.empty());
+  for (const auto& FILE : FILES) {
+    const std::string BYTES = READFILE(FILE);
+    EXPECT_EQ(CHECKCOMPILE(TOKENSOURCE(reinterpret_cast<const std::uint8_t*>(BYTES.data()), BYTES.size())), "")
+        << FILE;
+  }
+}
+
+}  // namespace
