@@ -89,13 +89,14 @@ bool DELIVERED(std::ostream& OUT, const std::string& NAME, RUNRESULT& RESULT) {
 }  // namespace
 
 RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ostream& FOBJECT,
-                  std::ostream& FLISTING, std::ostream& FCONSOLE, std::ostream* FMAP) {
+                  std::ostream& FLISTING, std::ostream& FCONSOLE, const COMPILEOPTIONS& OPTIONS) {
   INITIALIZE();
   INFILE = &FSOURCE;
   OUTFILE.STREAM = &FOBJECT;
   LISTFILE.STREAM = &FLISTING;
   CONSOLE.STREAM = &FCONSOLE;
-  MAPFILE = FMAP;
+  MAPFILE = OPTIONS.MAP;
+  CONSOLEWATCHED = OPTIONS.WATCHED;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
   MAPBEGIN(SOURCENAME);
 
@@ -138,6 +139,6 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   DELIVERED(FLISTING, LISTNAME, RESULT);
   DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT);
   DELIVERED(FCONSOLE, "console", RESULT);
-  if (FMAP != nullptr) DELIVERED(*FMAP, MAPNAME(SOURCENAME), RESULT);
+  if (OPTIONS.MAP != nullptr) DELIVERED(*OPTIONS.MAP, MAPNAME(SOURCENAME), RESULT);
   return RESULT;
 }

@@ -30,11 +30,14 @@ std::string OBJECTNAME(const std::string& SOURCENAME);
 std::string LISTINGNAME(const std::string& SOURCENAME);
 std::string MAPNAME(const std::string& SOURCENAME);
 
+// What a run may do beyond the object file, listing and console.
+struct COMPILEOPTIONS {
+  std::ostream* MAP = nullptr;  // the source map (korvalen -g); nothing else changes with it
+  bool WATCHED = false;         // someone watches the console: each error block is flushed
+};
+
 // Compiles SOURCE into OBJECT and LISTING, reporting on CONSOLE. SOURCENAME
 // is shown in page headers and names the files in a failure report. A read
 // failure of SOURCE may surface as std::system_error from its stream buffer.
-// With MAP, the source map goes there too (korvalen -g); the object and the
-// listing are the same with and without it.
-RUNRESULT COMPILE(std::istream& SOURCE, const std::string& SOURCENAME,
-                  std::ostream& OBJECT, std::ostream& LISTING, std::ostream& CONSOLE,
-                  std::ostream* MAP = nullptr);
+RUNRESULT COMPILE(std::istream& SOURCE, const std::string& SOURCENAME, std::ostream& OBJECT,
+                  std::ostream& LISTING, std::ostream& CONSOLE, const COMPILEOPTIONS& OPTIONS = {});

@@ -10,6 +10,7 @@ std::array<char, 1 << 16> SOURCETEXT;
 int SOURCEPOS, SOURCEEND;
 TEXTOUT LISTFILE;
 TEXTOUT CONSOLE;
+bool CONSOLEWATCHED;
 
 std::array<unsigned char, MAXCHCNT + 1> LINE;
 int LINELENGTH;
@@ -34,18 +35,22 @@ void PREMATURE() {
 }  // namespace
 
 void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH) {
-  char DIGITS[24];
-  int K = sizeof DIGITS;
   const bool NEGATIVE = N < 0;
   unsigned long long M = NEGATIVE ? 0 - static_cast<unsigned long long>(N) : static_cast<unsigned long long>(N);
+  int LENGTH = NEGATIVE ? 2 : 1;
+  for (unsigned long long REST = M; REST >= 10; REST /= 10) LENGTH += 1;
+  const int FIELD = std::max(LENGTH, WIDTH);
+  // The digits are written straight into the pending text, last one first.
+  std::string& TEXT = OUT.PENDING;
+  const std::size_t START = TEXT.size();
+  TEXT.resize(START + static_cast<std::size_t>(FIELD), ' ');
+  char* AT = TEXT.data() + START + FIELD;
   do {
-    DIGITS[--K] = static_cast<char>('0' + M % 10);
+    *--AT = static_cast<char>('0' + M % 10);
     M /= 10;
   } while (M != 0);
-  if (NEGATIVE) DIGITS[--K] = '-';
-  const int LENGTH = static_cast<int>(sizeof DIGITS) - K;
-  if (LENGTH < WIDTH) OUT.PENDING.append(static_cast<std::size_t>(WIDTH - LENGTH), ' ');
-  PUTTEXT(OUT, std::string_view(DIGITS + K, static_cast<std::size_t>(LENGTH)));
+  if (NEGATIVE) *--AT = '-';
+  if (TEXT.size() >= TEXTBLOCK) FLUSHTEXT(OUT);
 }
 
 void FLUSHTEXT(TEXTOUT& OUT) {
@@ -169,7 +174,9 @@ void ENDLINE() {
     PUTCHAR(LISTFILE, '\n');
   }
   // Someone watching sees each block as it is found.
-  FLUSHTEXT(CONSOLE);
-  CONSOLE.STREAM->flush();
+  if (CONSOLEWATCHED) {
+    FLUSHTEXT(CONSOLE);
+    CONSOLE.STREAM->flush();
+  }
   ERRINX = 0;
 }

@@ -38,6 +38,7 @@ extern std::array<char, 1 << 16> SOURCETEXT;
 extern int SOURCEPOS, SOURCEEND;
 extern TEXTOUT LISTFILE;      // the listing
 extern TEXTOUT CONSOLE;
+extern bool CONSOLEWATCHED;  // each error block goes out at once, else all at the end
 
 extern std::array<unsigned char, MAXCHCNT + 1> LINE;  // indexed 1..LINELENGTH
 extern int LINELENGTH;
