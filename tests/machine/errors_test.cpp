@@ -4,6 +4,7 @@
 // bad object code, and runs that leave nothing behind for the next one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +200,57 @@ TEST(RunTimeErrors, WithoutAMatchingMapOnlyRoutineAndAddress) {
   EXPECT_EQ(RUNIMAGE(IMAGE, nullptr, IO, TESTOPTIONS()).MESSAGE, EXPECTED);
   SOURCEMAP OTHER = READMAP("korvalen map 1\nsource other.pas\nroutine 0 1 0000 t\nline 0000 0003 1\ncode 0003\n");
   EXPECT_EQ(RUNIMAGE(IMAGE, &OTHER, IO, TESTOPTIONS()).MESSAGE, EXPECTED);
+}
+
+// Standard input that notes what standard output had received each time the
+// machine asked it for more.
+class PROBEDINPUT : public std::streambuf {
+ public:
+  PROBEDINPUT(const std::ostringstream& OUT, std::vector<std::string> CHUNKS) : OUT(OUT), CHUNKS(std::move(CHUNKS)) {}
+  std::vector<std::string> SEEN;
+
+ protected:
+  std::streamsize xsgetn(char* TO, std::streamsize N) override {
+    SEEN.push_back(OUT.str());
+    if (NEXT == CHUNKS.size()) return 0;
+    const std::string& C = CHUNKS[NEXT++];
+    const std::streamsize K = std::min<std::streamsize>(N, static_cast<std::streamsize>(C.size()));
+    std::copy(C.begin(), C.begin() + K, TO);
+    return K;
+  }
+
+ private:
+  const std::ostringstream& OUT;
+  std::vector<std::string> CHUNKS;
+  std::size_t NEXT = 0;
+};
+
+// Each prompt is out before the machine waits for the answer, as a typist
+// at a terminal needs; what a read already holds needs no new wait.
+TEST(Machine, PromptIsOutBeforeInputIsRead) {
+  const OBJIMAGE IMAGE = READOBJECT(COMPILETEXT(
+      "program ask(input, output);\nvar a, b: integer;\nbegin\n  write('first? ');\n  read(a);\n"
+      "  write('second? ');\n  read(b);\n  writeln(a + b:4)\nend.\n").OBJECT);
+  std::ostringstream OUT, ERR;
+  PROBEDINPUT PROBE(OUT, {"3 4\n"});
+  std::istream IN(&PROBE);
+  RUNIO IO;
+  IO.IN = &IN;
+  IO.OUT = &OUT;
+  IO.ERR = &ERR;
+  EXPECT_EQ(RUNIMAGE(IMAGE, nullptr, IO, TESTOPTIONS()).STATUS, RUNENDED);
+  EXPECT_EQ(OUT.str(), "first? second?    7\n");
+  // Asked once: the one line holds both numbers.
+  ASSERT_EQ(PROBE.SEEN.size(), 1u);
+  EXPECT_EQ(PROBE.SEEN[0], "first? ");
+
+  std::ostringstream OUT2;
+  PROBEDINPUT LINES(OUT2, {"3\n", "4\n"});
+  std::istream IN2(&LINES);
+  IO.IN = &IN2;
+  IO.OUT = &OUT2;
+  RUNIMAGE(IMAGE, nullptr, IO, TESTOPTIONS());
+  EXPECT_EQ(LINES.SEEN, (std::vector<std::string>{"first? ", "first? second? "}));
 }
 
 // Program A, then B, then A again: the second run of A sees nothing of the
