@@ -1,4 +1,4 @@
-# Quick start: `make demo` compiles the bundled example, `make test` runs the suite.
+# Quick start: `make demo` compiles the bundled example and runs it, `make test` runs the suite.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
@@ -17,6 +17,8 @@ demo: build
 	cd $(BUILD)/demo && ../korvalen hello.pas
 	@echo; echo "==> $(BUILD)/demo/hello.obp"; cat $(BUILD)/demo/hello.obp
 	@echo; echo "==> $(BUILD)/demo/hello.lst"; cat $(BUILD)/demo/hello.lst
+	@echo; echo "==> korvalen-run hello.obp"
+	@cd $(BUILD)/demo && ../korvalen-run hello.obp
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

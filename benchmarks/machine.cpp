@@ -1,82 +1,70 @@
-// The model of the target machine: instructions executed per second on a
-// tight integer loop and on a naive Fibonacci, each checked against the
-// value the same algorithm gives here.
+// Instructions per second of the machine on a tight integer loop and on a
+// call-heavy naive Fibonacci, each program compiled once and run whole per
+// iteration (loading, the run and closing the files included).
 
 #include <benchmark/benchmark.h>
 
+#include <sstream>
 #include <string>
 
-#include "objcode/objreader.h"
+#include "machine/machine.h"
 #include "support/harness.h"
-#include "support/machine.h"
 
 namespace {
 
-constexpr int OUTER = 300, INNER = 1000;
-constexpr int FIBN = 22;
-
-const char* const LOOPPROGRAM =
+// 100 rounds of 30000 additions: 12 instructions per inner round.
+const char* const LOOP =
     "program loop(output);\n"
     "var i, j, s: integer;\n"
     "begin\n"
     "  s := 0;\n"
-    "  for i := 1 to 300 do\n"
-    "    for j := 1 to 1000 do\n"
-    "      s := (s + j) mod 1000;\n"
+    "  for j := 1 to 100 do\n"
+    "  begin\n"
+    "    i := 0;\n"
+    "    while i < 30000 do begin s := s + i; i := i + 1 end\n"
+    "  end;\n"
     "  writeln(s)\n"
     "end.\n";
 
-const char* const FIBPROGRAM =
-    "program fib(output);\n"
+// fib(22): 57313 calls.
+const char* const FIBONACCI =
+    "program fibo(output);\n"
     "function fib(n: integer): integer;\n"
-    "begin\n"
-    "  if n < 2 then fib := n else fib := fib(n - 1) + fib(n - 2)\n"
-    "end;\n"
+    "begin if n < 2 then fib := n else fib := fib(n - 1) + fib(n - 2) end;\n"
     "begin\n"
     "  writeln(fib(22))\n"
     "end.\n";
 
-int LOOPVALUE() {
-  int S = 0;
-  for (int I = 1; I <= OUTER; ++I)
-    for (int J = 1; J <= INNER; ++J) S = (S + J) % 1000;
-  return S;
-}
-
-int FIB(int N) { return N < 2 ? N : FIB(N - 1) + FIB(N - 2); }
-
-// writeln of an integer: width 6, right-aligned.
-std::string WRITTEN(int VALUE) {
-  std::string S = std::to_string(VALUE);
-  return std::string(S.size() < 6 ? 6 - S.size() : 0, ' ') + S + "\n";
-}
-
-void MEASURE(benchmark::State& STATE, const char* PROGRAM, int EXPECTED) {
-  const RUN COMPILED = COMPILETEXT(PROGRAM, "prog.pas");
-  const OBJIMAGE IMAGE = READOBJECT(COMPILED.OBJECT);
-  if (IMAGE.END != ENDSUCCESS) {
-    STATE.SkipWithError("the program did not compile");
+void RUNPROGRAM(benchmark::State& STATE, const char* SOURCE) {
+  const OBJIMAGE IMAGE = READOBJECT(COMPILETEXT(SOURCE).OBJECT);
+  if (!LOADPROBLEM(IMAGE).empty()) {
+    STATE.SkipWithError("the program does not compile");
     return;
   }
-  MACHINERUN R;
-  long STEPS = 0;
+  long long STEPS = 0;
   for (auto _ : STATE) {
-    R = RUNMACHINE(IMAGE, "", 1'000'000'000L);
-    STEPS += R.STEPS;
+    std::istringstream IN;
+    std::ostringstream OUT, ERR;
+    RUNIO IO;
+    IO.IN = &IN;
+    IO.OUT = &OUT;
+    IO.ERR = &ERR;
+    const RUNREPORT REPORT = RUNIMAGE(IMAGE, nullptr, IO, RUNOPTIONS{});
+    if (REPORT.STATUS != RUNENDED) {
+      STATE.SkipWithError(REPORT.MESSAGE.c_str());
+      break;
+    }
+    STEPS += REPORT.STEPS;
+    benchmark::DoNotOptimize(OUT.str());
   }
-  if (!R.OK || R.OUTPUT != WRITTEN(EXPECTED)) {
-    STATE.SkipWithError(("wrong run: " + R.ERROR + " output " + R.OUTPUT).c_str());
-    return;
-  }
-  STATE.SetItemsProcessed(STEPS);
-  STATE.counters["steps"] = static_cast<double>(R.STEPS);
+  STATE.counters["instr/s"] = benchmark::Counter(static_cast<double>(STEPS), benchmark::Counter::kIsRate);
 }
 
-void BM_MachineLoop(benchmark::State& STATE) { MEASURE(STATE, LOOPPROGRAM, LOOPVALUE()); }
-BENCHMARK(BM_MachineLoop)->Unit(benchmark::kMillisecond);
+void BM_TightLoop(benchmark::State& STATE) { RUNPROGRAM(STATE, LOOP); }
+void BM_Fibonacci(benchmark::State& STATE) { RUNPROGRAM(STATE, FIBONACCI); }
 
-void BM_MachineFib(benchmark::State& STATE) { MEASURE(STATE, FIBPROGRAM, FIB(FIBN)); }
-BENCHMARK(BM_MachineFib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TightLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fibonacci)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

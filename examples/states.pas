@@ -27,7 +27,7 @@ begin
           words := words + 1
         end;
       inword, innumber:
-        if c = ' ' then s := between
+        if c = ' ' then s := between;
     otherwise
       halt
     end

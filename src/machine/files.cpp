@@ -1,0 +1,223 @@
+#include "machine/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+std::array<TEXTFILE, NRFILES> FILES;
+int CURRENTFILE;
+int RESUMEFILE;
+
+namespace {
+
+constexpr int BUFFERSIZE = 1 << 16;
+
+INBUFFER STANDARDIN;
+OUTBUFFER STANDARDOUT;
+// The buffers of files opened by name, by file number.
+std::array<INBUFFER, NRFILES> NAMEDIN;
+std::array<OUTBUFFER, NRFILES> NAMEDOUT;
+
+bool WRITEOUT(OUTBUFFER& OUT) {
+  const char* P = OUT.DATA.data();
+  int N = OUT.LEN;
+  OUT.LEN = 0;
+  if (OUT.FAILED || N == 0) return !OUT.FAILED;
+  if (OUT.FD >= 0) {
+    while (N > 0) {
+      const ssize_t W = ::write(OUT.FD, P, static_cast<std::size_t>(N));
+      if (W < 0 && errno == EINTR) continue;
+      if (W <= 0) {
+        OUT.FAILED = true;
+        break;
+      }
+      P += W;
+      N -= static_cast<int>(W);
+    }
+  } else if (OUT.STREAM == nullptr || !OUT.STREAM->write(P, N)) {
+    OUT.FAILED = true;
+  }
+  return !OUT.FAILED;
+}
+
+void REFILL(INBUFFER& IN) {
+  if (IN.ENDED) return;
+  // An interactive program's prompt must be out before it waits for input.
+  if (IN.STANDARD) {
+    WRITEOUT(STANDARDOUT);
+    if (STANDARDOUT.STREAM != nullptr && !STANDARDOUT.FAILED && !STANDARDOUT.STREAM->flush()) STANDARDOUT.FAILED = true;
+  }
+  long N = 0;
+  if (IN.FD >= 0) {
+    ssize_t R;
+    do R = ::read(IN.FD, IN.DATA.data(), IN.DATA.size());
+    while (R < 0 && errno == EINTR);
+    if (R < 0) IN.FAILED = true;
+    N = R < 0 ? 0 : static_cast<long>(R);
+  } else if (IN.STREAM != nullptr && IN.STREAM->rdbuf() != nullptr) {
+    N = static_cast<long>(IN.STREAM->rdbuf()->sgetn(IN.DATA.data(), static_cast<std::streamsize>(IN.DATA.size())));
+  }
+  IN.POS = 0;
+  IN.LEN = static_cast<int>(N);
+  if (N == 0) IN.ENDED = true;
+}
+
+TEXTFILE& SELECTED(int AT) {
+  if (CURRENTFILE == 0) FAULT(AT, "no file selected");
+  return FILES[static_cast<std::size_t>(CURRENTFILE)];
+}
+
+// Takes the file off whatever it was open on; false when its buffered text
+// could not be written out.
+bool DETACH(TEXTFILE& F) {
+  bool OK = true;
+  if (F.OUT != nullptr) {
+    OK = WRITEOUT(*F.OUT);
+    if (F.OUT->STREAM != nullptr && OK && !F.OUT->STREAM->flush()) OK = false;
+  }
+  if (F.OWNFD) {
+    if (F.IN != nullptr) ::close(F.IN->FD);
+    if (F.OUT != nullptr && ::close(F.OUT->FD) != 0) OK = false;
+  }
+  F.IN = nullptr;
+  F.OUT = nullptr;
+  F.OWNFD = false;
+  return OK;
+}
+
+}  // namespace
+
+void INITFILES(const RUNIO& IO) {
+  STANDARDIN = INBUFFER{};
+  STANDARDIN.FD = IO.INFD;
+  STANDARDIN.STREAM = IO.IN;
+  STANDARDIN.STANDARD = true;
+  STANDARDIN.DATA.resize(BUFFERSIZE);
+  STANDARDOUT = OUTBUFFER{};
+  STANDARDOUT.FD = IO.OUTFD;
+  STANDARDOUT.STREAM = IO.OUT;
+  STANDARDOUT.DATA.resize(BUFFERSIZE);
+  for (INBUFFER& B : NAMEDIN) B = INBUFFER{};
+  for (OUTBUFFER& B : NAMEDOUT) B = OUTBUFFER{};
+  for (TEXTFILE& F : FILES) F = TEXTFILE{};
+  FILES[INPUTFILE].IN = &STANDARDIN;
+  FILES[KEYBOARDFILE].IN = &STANDARDIN;
+  FILES[OUTPUTFILE].OUT = &STANDARDOUT;
+  CURRENTFILE = 0;
+  RESUMEFILE = -1;
+}
+
+bool CLOSEFILES() {
+  for (std::size_t I = 1; I < FILES.size(); ++I) DETACH(FILES[I]);
+  WRITEOUT(STANDARDOUT);
+  if (STANDARDOUT.STREAM != nullptr && !STANDARDOUT.FAILED && !STANDARDOUT.STREAM->flush()) STANDARDOUT.FAILED = true;
+  return !STANDARDOUT.FAILED;
+}
+
+std::string FILETEXT(int NUMBER) {
+  static_assert(INPUTFILE == 1 && OUTPUTFILE == 2 && KEYBOARDFILE == 3);
+  const char* const NAMES[] = {"", "input", "output", "keyboard"};
+  std::string TEXT = "file " + (NUMBER >= 1 && NUMBER <= 3 ? std::string(NAMES[NUMBER]) : std::to_string(NUMBER));
+  if (NUMBER >= 1 && NUMBER < NRFILES && !FILES[static_cast<std::size_t>(NUMBER)].NAME.empty())
+    TEXT += " (" + FILES[static_cast<std::size_t>(NUMBER)].NAME + ")";
+  return TEXT;
+}
+
+TEXTFILE& READFILE(int AT) {
+  TEXTFILE& F = SELECTED(AT);
+  if (F.IN == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open for reading");
+  return F;
+}
+
+TEXTFILE& WRITEFILE(int AT) {
+  TEXTFILE& F = SELECTED(AT);
+  if (F.OUT == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open for writing");
+  return F;
+}
+
+int PEEKCHAR(INBUFFER& IN) {
+  if (IN.POS == IN.LEN) REFILL(IN);
+  return IN.POS < IN.LEN ? static_cast<unsigned char>(IN.DATA[static_cast<std::size_t>(IN.POS)]) : -1;
+}
+
+int TAKECHAR(INBUFFER& IN) {
+  const int C = PEEKCHAR(IN);
+  if (C >= 0) IN.POS += 1;
+  return C;
+}
+
+void PUTTEXT(TEXTFILE& F, const char* TEXT, int N) {
+  OUTBUFFER& OUT = *F.OUT;
+  while (N > 0 && !OUT.FAILED) {
+    if (OUT.LEN == BUFFERSIZE) WRITEOUT(OUT);
+    const int PART = std::min(N, BUFFERSIZE - OUT.LEN);
+    std::memcpy(OUT.DATA.data() + OUT.LEN, TEXT, static_cast<std::size_t>(PART));
+    OUT.LEN += PART;
+    TEXT += PART;
+    N -= PART;
+  }
+  F.STATUS = OUT.FAILED ? STATUSWRITEFAILED : STATUSOK;
+}
+
+void PUTBLANKS(TEXTFILE& F, int N) {
+  OUTBUFFER& OUT = *F.OUT;
+  while (N > 0 && !OUT.FAILED) {
+    if (OUT.LEN == BUFFERSIZE) WRITEOUT(OUT);
+    const int PART = std::min(N, BUFFERSIZE - OUT.LEN);
+    std::memset(OUT.DATA.data() + OUT.LEN, ' ', static_cast<std::size_t>(PART));
+    OUT.LEN += PART;
+    N -= PART;
+  }
+  F.STATUS = OUT.FAILED ? STATUSWRITEFAILED : STATUSOK;
+}
+
+void RESETFILE(const std::string& NAME) {
+  TEXTFILE& F = FILES[static_cast<std::size_t>(CURRENTFILE)];
+  DETACH(F);
+  F.NAME = NAME;
+  F.STATUS = STATUSNOFILE;
+  if (NAME.empty() || NAME.find('\0') != std::string::npos) return;
+  const int FD = ::open(NAME.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FD < 0) return;
+  struct stat S;
+  if (::fstat(FD, &S) != 0 || S_ISDIR(S.st_mode)) {
+    ::close(FD);
+    return;
+  }
+  INBUFFER& IN = NAMEDIN[static_cast<std::size_t>(CURRENTFILE)];
+  IN = INBUFFER{};
+  IN.FD = FD;
+  IN.DATA.resize(BUFFERSIZE);
+  F.IN = &IN;
+  F.OWNFD = true;
+  F.STATUS = STATUSOK;
+}
+
+void REWRITEFILE(const std::string& NAME) {
+  TEXTFILE& F = FILES[static_cast<std::size_t>(CURRENTFILE)];
+  DETACH(F);
+  F.NAME = NAME;
+  F.STATUS = STATUSNOCREATE;
+  if (NAME.empty() || NAME.find('\0') != std::string::npos) return;
+  const int FD = ::open(NAME.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (FD < 0) return;
+  OUTBUFFER& OUT = NAMEDOUT[static_cast<std::size_t>(CURRENTFILE)];
+  OUT = OUTBUFFER{};
+  OUT.FD = FD;
+  OUT.DATA.resize(BUFFERSIZE);
+  F.OUT = &OUT;
+  F.OWNFD = true;
+  F.STATUS = STATUSOK;
+}
+
+void CLOSEFILE(int AT) {
+  TEXTFILE& F = SELECTED(AT);
+  if (F.IN == nullptr && F.OUT == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open");
+  const bool WRITING = F.OUT != nullptr;
+  const bool OK = DETACH(F);
+  F.STATUS = WRITING && !OK ? STATUSWRITEFAILED : STATUSOK;
+}

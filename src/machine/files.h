@@ -1,0 +1,75 @@
+// The text files of a run, by file number: input (1) and keyboard (3) read
+// standard input through one shared buffer, output (2) writes standard
+// output, and reset/rewrite open any number on a host file by name. All
+// reading and writing goes through large buffers; standard output is written
+// out before standard input is read, so prompts show.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/state.h"
+
+// Results of file operations, as status(f) reports them.
+constexpr int STATUSOK = 0;
+constexpr int STATUSNOFILE = 1;       // reset: no such file, or it cannot be read
+constexpr int STATUSNOCREATE = 2;     // rewrite: the file cannot be created or written
+constexpr int STATUSWRITEFAILED = 3;  // writing out buffered text failed
+constexpr int STATUSATEND = 4;        // readln with nothing left to read
+constexpr int STATUSREADFAILED = 5;   // the host reported a read error
+
+struct INBUFFER {
+  int FD = -1;
+  std::istream* STREAM = nullptr;
+  bool STANDARD = false;  // standard input: write output out before reading
+  std::vector<char> DATA;
+  int POS = 0, LEN = 0;
+  bool ENDED = false;
+  bool FAILED = false;
+};
+
+struct OUTBUFFER {
+  int FD = -1;
+  std::ostream* STREAM = nullptr;
+  std::vector<char> DATA;
+  int LEN = 0;
+  bool FAILED = false;  // sticky: later text is dropped
+};
+
+struct TEXTFILE {
+  INBUFFER* IN = nullptr;    // open for reading
+  OUTBUFFER* OUT = nullptr;  // open for writing
+  bool OWNFD = false;        // opened by reset/rewrite: the descriptor is closed with it
+  int STATUS = STATUSOK;
+  std::string NAME;          // for messages: "input", or the name it was opened by
+};
+
+extern std::array<TEXTFILE, NRFILES> FILES;
+extern int CURRENTFILE;  // selected by SFIL; 0 before the first
+// The file an enclosing read or write had selected, while eof, eoln or status
+// of another file in its items runs; -1 when none.
+extern int RESUMEFILE;
+
+void INITFILES(const RUNIO& IO);
+// Writes out and closes everything still open, at the end of a run; true
+// when standard output took everything written to it.
+bool CLOSEFILES();
+
+// The file selected for an operation of the instruction at AT, which must be
+// open for reading (or writing); otherwise a run-time error.
+TEXTFILE& READFILE(int AT);
+TEXTFILE& WRITEFILE(int AT);
+std::string FILETEXT(int NUMBER);  // "file input", "file 4 (data.txt)"
+
+// The next character, or -1 at the end; TAKECHAR also reads past it.
+int PEEKCHAR(INBUFFER& IN);
+int TAKECHAR(INBUFFER& IN);
+void PUTTEXT(TEXTFILE& F, const char* TEXT, int N);
+void PUTBLANKS(TEXTFILE& F, int N);
+
+// reset/rewrite of the current file by NAME, close of it.
+void RESETFILE(const std::string& NAME);
+void REWRITEFILE(const std::string& NAME);
+void CLOSEFILE(int AT);

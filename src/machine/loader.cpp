@@ -1,0 +1,97 @@
+// The machine's state and its start values: the code loaded into memory,
+// the main program's frame, empty heap and call records.
+#include "machine/loader.h"
+
+#include <algorithm>
+
+#include "machine/files.h"
+#include "machine/observe.h"
+#include "machine/state.h"
+
+std::array<std::uint8_t, MEMSIZE> MEM;
+int CODESIZE;
+int CODEEND;
+int HEAPBASE;
+int HEAPTOP;
+std::array<int, 256> ENTRIES;
+std::array<std::uint16_t, MEMSIZE> BLOCKS;
+int NBLOCKS;
+REGISTERS REG;
+std::array<int, DISPLAYSIZE> LEVELBASE;
+std::array<CALLRECORD, MAXCALLS> CALLS;
+int CALLDEPTH;
+std::array<MARKRECORD, MAXCALLS> MARKS;
+int MARKCOUNT;
+int MARKBASE;
+std::array<long long, 256> OPCOUNTS;
+std::array<long long, NRSTDPROCS> STDCOUNTS;
+
+namespace {
+
+// An unused opcode: execution that runs off the end of the code stops on it.
+constexpr std::uint8_t PADBYTE = 0xFF;
+// Room the stack and the heap have at least besides the code.
+constexpr int MINDATA = 8192;
+
+}  // namespace
+
+std::string HEX4(int VALUE) {
+  const char* const DIGITS = "0123456789ABCDEF";
+  std::string TEXT(4, '0');
+  for (int I = 3; I >= 0; --I, VALUE >>= 4) TEXT[static_cast<std::size_t>(I)] = DIGITS[VALUE & 15];
+  return TEXT;
+}
+
+void FAULT(int ADDRESS, const std::string& WHAT) { throw MACHINEFAULT{ADDRESS, WHAT}; }
+
+void ACCESSFAULT(int AT, int A, bool STORE) {
+  if (A < CODEBASE) FAULT(AT, "nil pointer dereference");
+  if (STORE && A < HEAPBASE) FAULT(AT, "store into the code at address " + HEX4(A));
+  FAULT(AT, "dereference of address " + HEX4(A) + " outside the allocated memory");
+}
+
+void OVERFLOWFAULT(int AT) { FAULT(AT, "stack overflow: the stack ran into the heap"); }
+void UNDERFLOWFAULT(int AT) { FAULT(AT, "evaluation stack underflow"); }
+
+std::string LOADPROBLEM(const OBJIMAGE& IMAGE) {
+  if (IMAGE.END == ENDFAILURE) return "the compilation failed (the object file ends in P1010000)";
+  if (IMAGE.END != ENDSUCCESS) return "no end record";
+  if (FINDROUTINE(IMAGE, 0) == nullptr) return "no main program (routine 0)";
+  const int MAXCODE = MEMSIZE - CODEBASE - CODEPAD - MINDATA;
+  if (static_cast<int>(IMAGE.CODE.size()) > MAXCODE)
+    return "code of " + std::to_string(IMAGE.CODE.size()) + " bytes does not fit the memory (at most " +
+           std::to_string(MAXCODE) + ")";
+  return "";
+}
+
+void INITMACHINE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO, const RUNOPTIONS& OPTIONS) {
+  MEM.fill(0);
+  CODESIZE = static_cast<int>(IMAGE.CODE.size());
+  std::copy(IMAGE.CODE.begin(), IMAGE.CODE.end(), MEM.begin() + CODEBASE);
+  CODEEND = CODEBASE + CODESIZE;
+  std::fill(MEM.begin() + CODEEND, MEM.begin() + CODEEND + CODEPAD, PADBYTE);
+  HEAPBASE = CODEEND + CODEPAD;
+  HEAPTOP = HEAPBASE;
+  NBLOCKS = 0;
+
+  ENTRIES.fill(-1);
+  // A number announced twice runs from its first entry, as the dump shows it.
+  for (auto R = IMAGE.ROUTINES.rbegin(); R != IMAGE.ROUTINES.rend(); ++R)
+    if (R->NUMBER >= 0 && R->NUMBER < 256) ENTRIES[static_cast<std::size_t>(R->NUMBER)] = CODEBASE + R->ADDRESS;
+
+  LEVELBASE.fill(MAINBASE);
+  REG.PC = ENTRIES[0];
+  REG.BASE = MAINBASE;
+  REG.SP = MAINBASE - MARKSIZE;
+  REG.FLOOR = REG.SP;
+  REG.LEVEL = 1;
+  REG.BUDGET = OPTIONS.STEPS > 0 ? OPTIONS.STEPS : UNLIMITED;
+  CALLDEPTH = 0;
+  MARKCOUNT = 0;
+  MARKBASE = 0;
+  OPCOUNTS.fill(0);
+  STDCOUNTS.fill(0);
+
+  INITFILES(IO);
+  INITWATCH(IMAGE, MAP, IO, OPTIONS);
+}

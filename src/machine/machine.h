@@ -1,0 +1,56 @@
+// The desktop machine: loads an object image into its memory and runs it as
+// the target would, with the standard files on the host's standard streams
+// and the declared text files on host files. Everything a run needs is set
+// up afresh by each RUNIMAGE, so runs in one process do not affect each other.
+#pragma once
+
+#include <array>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "objcode/instructions.h"
+#include "objcode/objreader.h"
+#include "objcode/srcmap.h"
+
+// Exit statuses of korvalen-run.
+constexpr int RUNENDED = 0;       // halt, or the end of the main program
+constexpr int RUNREFUSED = 1;     // a malformed object file, or one of a failed compilation
+constexpr int RUNUNREADABLE = 2;  // the object file cannot be read, or a wrong call
+constexpr int RUNFAILED = 3;      // a run-time error, the step limit included
+
+struct RUNOPTIONS {
+  long long STEPS = 0;  // instructions allowed; 0 for no limit
+  bool TRACE = false;   // one line per instruction to ERR
+  bool PROFILE = false; // instruction counts to ERR after the run
+};
+
+// The standard files of a run. input and keyboard read the descriptor INFD,
+// or the stream IN when INFD is -1; output writes OUTFD, or OUT. The
+// run-time error line, the trace and the profile go to ERR.
+struct RUNIO {
+  int INFD = -1;
+  std::istream* IN = nullptr;
+  int OUTFD = -1;
+  std::ostream* OUT = nullptr;
+  std::ostream* ERR = nullptr;
+};
+
+struct RUNREPORT {
+  int STATUS = RUNENDED;
+  std::string MESSAGE;  // the run-time error line written to ERR, without its line end
+  long long STEPS = 0;  // instructions executed
+  // What ran: instructions by their first byte, standard procedures by number.
+  std::array<long long, 256> OPCODES{};
+  std::array<long long, NRSTDPROCS> STDPROCS{};
+  // A write to standard output failed (the run itself may have ended well).
+  bool OUTPUTFAILED = false;
+};
+
+// Why IMAGE cannot be run, or empty when it can: the failed compilation's
+// end record, no main program, code too large for the memory.
+std::string LOADPROBLEM(const OBJIMAGE& IMAGE);
+
+// Runs routine 0 of IMAGE, which LOADPROBLEM accepts. MAP, when given and
+// written with this image, names source lines in errors and the profile.
+RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO, const RUNOPTIONS& OPTIONS);

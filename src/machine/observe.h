@@ -1,0 +1,19 @@
+// Looking inside a run: the trace of every instruction, the profile after
+// the run, and where a run-time error happened, in source terms when a map
+// was written with the image.
+#pragma once
+
+#include <string>
+
+#include "machine/machine.h"
+
+void INITWATCH(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO, const RUNOPTIONS& OPTIONS);
+// Before the instruction at AT runs: its trace line, its profile count.
+void WATCHSTEP(int AT);
+// " at line 12 of prog.pas (routine calc, code address 01F3)"; without a
+// line for AT, only the part in parentheses.
+std::string PLACE(int AT);
+// The trace lines still buffered, then (after the error line, if any) the
+// profile, to ERR.
+void ENDTRACE();
+void WRITEPROFILE();

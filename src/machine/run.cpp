@@ -1,0 +1,29 @@
+#include <numeric>
+
+#include "machine/execute.h"
+#include "machine/files.h"
+#include "machine/loader.h"
+#include "machine/machine.h"
+#include "machine/observe.h"
+#include "machine/state.h"
+
+RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO, const RUNOPTIONS& OPTIONS) {
+  INITMACHINE(IMAGE, MAP != nullptr && MAPFITS(*MAP, IMAGE) ? MAP : nullptr, IO, OPTIONS);
+  RUNREPORT REPORT;
+  try {
+    EXECUTEPROGRAM(OPTIONS.TRACE || OPTIONS.PROFILE);
+  } catch (const MACHINEFAULT& F) {
+    REPORT.STATUS = RUNFAILED;
+    REPORT.MESSAGE = "korvalen-run: run-time error: " + F.WHAT + PLACE(F.ADDRESS);
+  }
+  // What the program wrote comes out before anything the machine says.
+  REPORT.OUTPUTFAILED = !CLOSEFILES();
+  ENDTRACE();
+  if (!REPORT.MESSAGE.empty() && IO.ERR != nullptr) *IO.ERR << REPORT.MESSAGE << '\n';
+  WRITEPROFILE();
+  if (IO.ERR != nullptr) IO.ERR->flush();
+  REPORT.OPCODES = OPCOUNTS;
+  REPORT.STDPROCS = STDCOUNTS;
+  REPORT.STEPS = std::accumulate(OPCOUNTS.begin(), OPCOUNTS.end(), 0LL);
+  return REPORT;
+}

@@ -1,0 +1,222 @@
+// The seventeen standard procedures: text I/O on the selected file, the
+// heap, odd and halt. Each takes its items from the evaluation stack as the
+// generated code leaves them, bottom first.
+#include "machine/stdprocs.h"
+
+#include <algorithm>
+
+#include "machine/files.h"
+#include "machine/state.h"
+
+namespace {
+
+constexpr std::uint8_t* M = MEM.data();
+
+int POP(int AT) {
+  if (REG.SP + 2 > REG.FLOOR) UNDERFLOWFAULT(AT);
+  const int V = WORDAT(M, REG.SP);
+  REG.SP += 2;
+  return V;
+}
+int POPADDRESS(int AT) { return POP(AT) & 0xFFFF; }
+
+void PUSH(int AT, int V) {
+  if (REG.SP - 2 < HEAPTOP + STACKRESERVE) OVERFLOWFAULT(AT);
+  REG.SP -= 2;
+  PUTWORD(M, REG.SP, V);
+}
+
+void CHECKREAD(int AT, int A, int N) {
+  if (!READABLE(A, N, HEAPTOP, REG.SP)) ACCESSFAULT(AT, A, false);
+}
+void CHECKWRITE(int AT, int A, int N) {
+  if (!WRITABLE(A, N, HEAPTOP, REG.SP)) ACCESSFAULT(AT, A, true);
+}
+
+// A value written right-aligned in WIDTH columns; a narrower width is
+// exceeded, never cut.
+void PUTFIELD(TEXTFILE& F, const char* TEXT, int N, int WIDTH) {
+  if (WIDTH > N) PUTBLANKS(F, WIDTH - N);
+  PUTTEXT(F, TEXT, N);
+}
+
+void WRITEINTEGER(int AT) {
+  const int WIDTH = POP(AT), VALUE = POP(AT);
+  TEXTFILE& F = WRITEFILE(AT);
+  char TEXT[8];
+  int N = 0;
+  unsigned MAGNITUDE = VALUE < 0 ? static_cast<unsigned>(-VALUE) : static_cast<unsigned>(VALUE);
+  char DIGITS[8];
+  int K = 0;
+  do DIGITS[K++] = static_cast<char>('0' + MAGNITUDE % 10);
+  while ((MAGNITUDE /= 10) != 0);
+  if (VALUE < 0) TEXT[N++] = '-';
+  while (K > 0) TEXT[N++] = DIGITS[--K];
+  PUTFIELD(F, TEXT, N, WIDTH);
+}
+
+void WRITECHAR(int AT) {
+  const int WIDTH = POP(AT), VALUE = POP(AT);
+  TEXTFILE& F = WRITEFILE(AT);
+  const char C = static_cast<char>(VALUE);
+  PUTFIELD(F, &C, 1, WIDTH);
+}
+
+void WRITESTRING(int AT) {
+  const int LENGTH = POP(AT), WIDTH = POP(AT), A = POPADDRESS(AT);
+  TEXTFILE& F = WRITEFILE(AT);
+  if (LENGTH < 0) FAULT(AT, "string of negative length");
+  CHECKREAD(AT, A, LENGTH);
+  PUTFIELD(F, reinterpret_cast<const char*>(M + A), LENGTH, WIDTH);
+}
+
+void NOTEREAD(TEXTFILE& F, int STATUS) { F.STATUS = F.IN->FAILED ? STATUSREADFAILED : STATUS; }
+
+[[noreturn]] void PASTEND(int AT) { FAULT(AT, "read past the end of " + FILETEXT(CURRENTFILE)); }
+
+bool BLANK(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f' || C == '\v'; }
+
+// An optional sign and digits after blanks and line ends; the character
+// after the last digit stays unread.
+void READINTEGER(int AT) {
+  const int A = POPADDRESS(AT);
+  TEXTFILE& F = READFILE(AT);
+  CHECKWRITE(AT, A, 2);
+  INBUFFER& IN = *F.IN;
+  int C = PEEKCHAR(IN);
+  while (C >= 0 && BLANK(C)) {
+    TAKECHAR(IN);
+    C = PEEKCHAR(IN);
+  }
+  if (C < 0) PASTEND(AT);
+  const bool NEGATIVE = C == '-';
+  if (C == '-' || C == '+') {
+    TAKECHAR(IN);
+    C = PEEKCHAR(IN);
+  }
+  if (C < '0' || C > '9') {
+    const std::string FOUND = C < 0 ? "the end" : C < ' ' || C > '~' ? "#" + std::to_string(C) : "'" + std::string(1, static_cast<char>(C)) + "'";
+    FAULT(AT, "no integer to read in " + FILETEXT(CURRENTFILE) + ": " + FOUND + " found");
+  }
+  int VALUE = 0;
+  while (C >= '0' && C <= '9') {
+    VALUE = VALUE * 10 + (C - '0');
+    if (VALUE > 32768 || (VALUE == 32768 && !NEGATIVE))
+      FAULT(AT, "integer read from " + FILETEXT(CURRENTFILE) + " outside -32768..32767");
+    TAKECHAR(IN);
+    C = PEEKCHAR(IN);
+  }
+  PUTWORD(M, A, NEGATIVE ? -VALUE : VALUE);
+  NOTEREAD(F, STATUSOK);
+}
+
+// Line ends are read as the characters they are (LF, or CR and LF).
+void READCHAR(int AT) {
+  const int A = POPADDRESS(AT);
+  TEXTFILE& F = READFILE(AT);
+  CHECKWRITE(AT, A, 1);
+  const int C = TAKECHAR(*F.IN);
+  if (C < 0) PASTEND(AT);
+  M[A] = static_cast<std::uint8_t>(C);
+  NOTEREAD(F, STATUSOK);
+}
+
+void READLINE(int AT) {
+  TEXTFILE& F = READFILE(AT);
+  INBUFFER& IN = *F.IN;
+  int C = TAKECHAR(IN);
+  if (C < 0) return NOTEREAD(F, STATUSATEND);
+  while (C >= 0 && C != '\n' && C != '\r') C = TAKECHAR(IN);
+  if (C == '\r' && PEEKCHAR(IN) == '\n') TAKECHAR(IN);
+  NOTEREAD(F, STATUSOK);
+}
+
+void NEWBLOCK(int AT) {
+  const int SIZE = POPADDRESS(AT), A = POPADDRESS(AT);
+  CHECKWRITE(AT, A, 2);
+  const int BYTES = std::max(SIZE, 1);  // distinct blocks even for a lost type's size 0
+  if (HEAPTOP + BYTES + STACKRESERVE > REG.SP) FAULT(AT, "heap exhausted by new of " + std::to_string(SIZE) + " bytes");
+  BLOCKS[static_cast<std::size_t>(NBLOCKS++)] = static_cast<std::uint16_t>(HEAPTOP);
+  PUTWORD(M, A, HEAPTOP);
+  HEAPTOP += BYTES;
+}
+
+// The block P points to stays; every block new made after it is freed.
+void RELEASEBLOCKS(int AT) {
+  const int P = POPADDRESS(AT);
+  const auto END = BLOCKS.begin() + NBLOCKS;
+  const auto IT = std::lower_bound(BLOCKS.begin(), END, P);
+  if (IT == END || *IT != P)
+    FAULT(AT, P == 0 ? "release of nil" : "release of address " + HEX4(P) + ", which new did not return");
+  NBLOCKS = static_cast<int>(IT - BLOCKS.begin()) + 1;
+  if (IT + 1 != END) HEAPTOP = IT[1];
+}
+
+// The name of reset and rewrite: a string, its trailing blanks dropped.
+std::string FILENAMEOF(int AT) {
+  const int LENGTH = POP(AT), A = POPADDRESS(AT);
+  if (LENGTH < 0) FAULT(AT, "file name of negative length");
+  CHECKREAD(AT, A, LENGTH);
+  std::string NAME(reinterpret_cast<const char*>(M + A), static_cast<std::size_t>(LENGTH));
+  NAME.erase(NAME.find_last_not_of(' ') + 1);
+  return NAME;
+}
+
+void NEEDFILE(int AT) {
+  if (CURRENTFILE == 0) FAULT(AT, "no file selected");
+}
+
+}  // namespace
+
+bool STANDARDPROC(int NUMBER, int AT) {
+  if (NUMBER >= NRSTDPROCS) FAULT(AT, "unknown standard procedure " + std::to_string(NUMBER));
+  STDCOUNTS[static_cast<std::size_t>(NUMBER)] += 1;
+  switch (NUMBER) {
+    case WRI: WRITEINTEGER(AT); break;
+    case WRC: WRITECHAR(AT); break;
+    case WRS: WRITESTRING(AT); break;
+    case RDI: READINTEGER(AT); break;
+    case RLN: READLINE(AT); break;
+    case RDC: READCHAR(AT); break;
+    case WLN: PUTTEXT(WRITEFILE(AT), "\n", 1); break;
+    case NEW: NEWBLOCK(AT); break;
+    case EOFT: {
+      TEXTFILE& F = READFILE(AT);
+      PUSH(AT, PEEKCHAR(*F.IN) < 0);
+      break;
+    }
+    case REL: RELEASEBLOCKS(AT); break;
+    case EOL: {
+      TEXTFILE& F = READFILE(AT);
+      const int C = PEEKCHAR(*F.IN);
+      PUSH(AT, C < 0 || C == '\n' || C == '\r');
+      break;
+    }
+    case HLT: return true;
+    case ODD: PUSH(AT, POP(AT) & 1); break;
+    case RST: {
+      const std::string NAME = FILENAMEOF(AT);
+      NEEDFILE(AT);
+      RESETFILE(NAME);
+      break;
+    }
+    case RWR: {
+      const std::string NAME = FILENAMEOF(AT);
+      NEEDFILE(AT);
+      REWRITEFILE(NAME);
+      break;
+    }
+    case STA: {
+      NEEDFILE(AT);
+      const TEXTFILE& F = FILES[static_cast<std::size_t>(CURRENTFILE)];
+      PUSH(AT, F.OUT != nullptr && F.OUT->FAILED ? STATUSWRITEFAILED : F.STATUS);
+      break;
+    }
+    case CLO: CLOSEFILE(AT); break;
+  }
+  if (RESUMEFILE >= 0) {
+    CURRENTFILE = RESUMEFILE;
+    RESUMEFILE = -1;
+  }
+  return false;
+}
