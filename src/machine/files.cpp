@@ -44,26 +44,26 @@ bool WRITEOUT(OUTBUFFER& OUT) {
   return !OUT.FAILED;
 }
 
-void REFILL(INBUFFER& IN) {
-  if (IN.ENDED) return;
+void REFILL(INBUFFER& READER) {
+  if (READER.ENDED) return;
   // An interactive program's prompt must be out before it waits for input.
-  if (IN.STANDARD) {
+  if (READER.STANDARD) {
     WRITEOUT(STANDARDOUT);
     if (STANDARDOUT.STREAM != nullptr && !STANDARDOUT.FAILED && !STANDARDOUT.STREAM->flush()) STANDARDOUT.FAILED = true;
   }
   long N = 0;
-  if (IN.FD >= 0) {
+  if (READER.FD >= 0) {
     ssize_t R;
-    do R = ::read(IN.FD, IN.DATA.data(), IN.DATA.size());
+    do R = ::read(READER.FD, READER.DATA.data(), READER.DATA.size());
     while (R < 0 && errno == EINTR);
-    if (R < 0) IN.FAILED = true;
+    if (R < 0) READER.FAILED = true;
     N = R < 0 ? 0 : static_cast<long>(R);
-  } else if (IN.STREAM != nullptr && IN.STREAM->rdbuf() != nullptr) {
-    N = static_cast<long>(IN.STREAM->rdbuf()->sgetn(IN.DATA.data(), static_cast<std::streamsize>(IN.DATA.size())));
+  } else if (READER.STREAM != nullptr && READER.STREAM->rdbuf() != nullptr) {
+    N = static_cast<long>(READER.STREAM->rdbuf()->sgetn(READER.DATA.data(), static_cast<std::streamsize>(READER.DATA.size())));
   }
-  IN.POS = 0;
-  IN.LEN = static_cast<int>(N);
-  if (N == 0) IN.ENDED = true;
+  READER.POS = 0;
+  READER.LEN = static_cast<int>(N);
+  if (N == 0) READER.ENDED = true;
 }
 
 TEXTFILE& SELECTED(int AT) {
@@ -80,10 +80,10 @@ bool DETACH(TEXTFILE& F) {
     if (F.OUT->STREAM != nullptr && OK && !F.OUT->STREAM->flush()) OK = false;
   }
   if (F.OWNFD) {
-    if (F.IN != nullptr) ::close(F.IN->FD);
+    if (F.READER != nullptr) ::close(F.READER->FD);
     if (F.OUT != nullptr && ::close(F.OUT->FD) != 0) OK = false;
   }
-  F.IN = nullptr;
+  F.READER = nullptr;
   F.OUT = nullptr;
   F.OWNFD = false;
   return OK;
@@ -94,7 +94,7 @@ bool DETACH(TEXTFILE& F) {
 void INITFILES(const RUNIO& IO) {
   STANDARDIN = INBUFFER{};
   STANDARDIN.FD = IO.INFD;
-  STANDARDIN.STREAM = IO.IN;
+  STANDARDIN.STREAM = IO.INPUT;
   STANDARDIN.STANDARD = true;
   STANDARDIN.DATA.resize(BUFFERSIZE);
   STANDARDOUT = OUTBUFFER{};
@@ -104,8 +104,8 @@ void INITFILES(const RUNIO& IO) {
   for (INBUFFER& B : NAMEDIN) B = INBUFFER{};
   for (OUTBUFFER& B : NAMEDOUT) B = OUTBUFFER{};
   for (TEXTFILE& F : FILES) F = TEXTFILE{};
-  FILES[INPUTFILE].IN = &STANDARDIN;
-  FILES[KEYBOARDFILE].IN = &STANDARDIN;
+  FILES[INPUTFILE].READER = &STANDARDIN;
+  FILES[KEYBOARDFILE].READER = &STANDARDIN;
   FILES[OUTPUTFILE].OUT = &STANDARDOUT;
   CURRENTFILE = 0;
   RESUMEFILE = -1;
@@ -129,7 +129,7 @@ std::string FILETEXT(int NUMBER) {
 
 TEXTFILE& READFILE(int AT) {
   TEXTFILE& F = SELECTED(AT);
-  if (F.IN == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open for reading");
+  if (F.READER == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open for reading");
   return F;
 }
 
@@ -139,14 +139,14 @@ TEXTFILE& WRITEFILE(int AT) {
   return F;
 }
 
-int PEEKCHAR(INBUFFER& IN) {
-  if (IN.POS == IN.LEN) REFILL(IN);
-  return IN.POS < IN.LEN ? static_cast<unsigned char>(IN.DATA[static_cast<std::size_t>(IN.POS)]) : -1;
+int PEEKCHAR(INBUFFER& READER) {
+  if (READER.POS == READER.LEN) REFILL(READER);
+  return READER.POS < READER.LEN ? static_cast<unsigned char>(READER.DATA[static_cast<std::size_t>(READER.POS)]) : -1;
 }
 
-int TAKECHAR(INBUFFER& IN) {
-  const int C = PEEKCHAR(IN);
-  if (C >= 0) IN.POS += 1;
+int TAKECHAR(INBUFFER& READER) {
+  const int C = PEEKCHAR(READER);
+  if (C >= 0) READER.POS += 1;
   return C;
 }
 
@@ -188,11 +188,11 @@ void RESETFILE(const std::string& NAME) {
     ::close(FD);
     return;
   }
-  INBUFFER& IN = NAMEDIN[static_cast<std::size_t>(CURRENTFILE)];
-  IN = INBUFFER{};
-  IN.FD = FD;
-  IN.DATA.resize(BUFFERSIZE);
-  F.IN = &IN;
+  INBUFFER& READER = NAMEDIN[static_cast<std::size_t>(CURRENTFILE)];
+  READER = INBUFFER{};
+  READER.FD = FD;
+  READER.DATA.resize(BUFFERSIZE);
+  F.READER = &READER;
   F.OWNFD = true;
   F.STATUS = STATUSOK;
 }
@@ -216,7 +216,7 @@ void REWRITEFILE(const std::string& NAME) {
 
 void CLOSEFILE(int AT) {
   TEXTFILE& F = SELECTED(AT);
-  if (F.IN == nullptr && F.OUT == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open");
+  if (F.READER == nullptr && F.OUT == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open");
   const bool WRITING = F.OUT != nullptr;
   const bool OK = DETACH(F);
   F.STATUS = WRITING && !OK ? STATUSWRITEFAILED : STATUSOK;

@@ -39,7 +39,7 @@ struct OUTBUFFER {
 };
 
 struct TEXTFILE {
-  INBUFFER* IN = nullptr;    // open for reading
+  INBUFFER* READER = nullptr;    // open for reading
   OUTBUFFER* OUT = nullptr;  // open for writing
   bool OWNFD = false;        // opened by reset/rewrite: the descriptor is closed with it
   int STATUS = STATUSOK;
@@ -64,8 +64,8 @@ TEXTFILE& WRITEFILE(int AT);
 std::string FILETEXT(int NUMBER);  // "file input", "file 4 (data.txt)"
 
 // The next character, or -1 at the end; TAKECHAR also reads past it.
-int PEEKCHAR(INBUFFER& IN);
-int TAKECHAR(INBUFFER& IN);
+int PEEKCHAR(INBUFFER& READER);
+int TAKECHAR(INBUFFER& READER);
 void PUTTEXT(TEXTFILE& F, const char* TEXT, int N);
 void PUTBLANKS(TEXTFILE& F, int N);
 

@@ -26,11 +26,11 @@ struct RUNOPTIONS {
 };
 
 // The standard files of a run. input and keyboard read the descriptor INFD,
-// or the stream IN when INFD is -1; output writes OUTFD, or OUT. The
+// or the stream INPUT when INFD is -1; output writes OUTFD, or OUT. The
 // run-time error line, the trace and the profile go to ERR.
 struct RUNIO {
   int INFD = -1;
-  std::istream* IN = nullptr;
+  std::istream* INPUT = nullptr;
   int OUTFD = -1;
   std::ostream* OUT = nullptr;
   std::ostream* ERR = nullptr;

@@ -70,7 +70,7 @@ void WRITESTRING(int AT) {
   PUTFIELD(F, reinterpret_cast<const char*>(M + A), LENGTH, WIDTH);
 }
 
-void NOTEREAD(TEXTFILE& F, int STATUS) { F.STATUS = F.IN->FAILED ? STATUSREADFAILED : STATUS; }
+void NOTEREAD(TEXTFILE& F, int STATUS) { F.STATUS = F.READER->FAILED ? STATUSREADFAILED : STATUS; }
 
 [[noreturn]] void PASTEND(int AT) { FAULT(AT, "read past the end of " + FILETEXT(CURRENTFILE)); }
 
@@ -82,17 +82,17 @@ void READINTEGER(int AT) {
   const int A = POPADDRESS(AT);
   TEXTFILE& F = READFILE(AT);
   CHECKWRITE(AT, A, 2);
-  INBUFFER& IN = *F.IN;
-  int C = PEEKCHAR(IN);
+  INBUFFER& READER = *F.READER;
+  int C = PEEKCHAR(READER);
   while (C >= 0 && BLANK(C)) {
-    TAKECHAR(IN);
-    C = PEEKCHAR(IN);
+    TAKECHAR(READER);
+    C = PEEKCHAR(READER);
   }
   if (C < 0) PASTEND(AT);
   const bool NEGATIVE = C == '-';
   if (C == '-' || C == '+') {
-    TAKECHAR(IN);
-    C = PEEKCHAR(IN);
+    TAKECHAR(READER);
+    C = PEEKCHAR(READER);
   }
   if (C < '0' || C > '9') {
     const std::string FOUND = C < 0 ? "the end" : C < ' ' || C > '~' ? "#" + std::to_string(C) : "'" + std::string(1, static_cast<char>(C)) + "'";
@@ -103,8 +103,8 @@ void READINTEGER(int AT) {
     VALUE = VALUE * 10 + (C - '0');
     if (VALUE > 32768 || (VALUE == 32768 && !NEGATIVE))
       FAULT(AT, "integer read from " + FILETEXT(CURRENTFILE) + " outside -32768..32767");
-    TAKECHAR(IN);
-    C = PEEKCHAR(IN);
+    TAKECHAR(READER);
+    C = PEEKCHAR(READER);
   }
   PUTWORD(M, A, NEGATIVE ? -VALUE : VALUE);
   NOTEREAD(F, STATUSOK);
@@ -115,7 +115,7 @@ void READCHAR(int AT) {
   const int A = POPADDRESS(AT);
   TEXTFILE& F = READFILE(AT);
   CHECKWRITE(AT, A, 1);
-  const int C = TAKECHAR(*F.IN);
+  const int C = TAKECHAR(*F.READER);
   if (C < 0) PASTEND(AT);
   M[A] = static_cast<std::uint8_t>(C);
   NOTEREAD(F, STATUSOK);
@@ -123,11 +123,11 @@ void READCHAR(int AT) {
 
 void READLINE(int AT) {
   TEXTFILE& F = READFILE(AT);
-  INBUFFER& IN = *F.IN;
-  int C = TAKECHAR(IN);
+  INBUFFER& READER = *F.READER;
+  int C = TAKECHAR(READER);
   if (C < 0) return NOTEREAD(F, STATUSATEND);
-  while (C >= 0 && C != '\n' && C != '\r') C = TAKECHAR(IN);
-  if (C == '\r' && PEEKCHAR(IN) == '\n') TAKECHAR(IN);
+  while (C >= 0 && C != '\n' && C != '\r') C = TAKECHAR(READER);
+  if (C == '\r' && PEEKCHAR(READER) == '\n') TAKECHAR(READER);
   NOTEREAD(F, STATUSOK);
 }
 
@@ -182,13 +182,13 @@ bool STANDARDPROC(int NUMBER, int AT) {
     case NEW: NEWBLOCK(AT); break;
     case EOFT: {
       TEXTFILE& F = READFILE(AT);
-      PUSH(AT, PEEKCHAR(*F.IN) < 0);
+      PUSH(AT, PEEKCHAR(*F.READER) < 0);
       break;
     }
     case REL: RELEASEBLOCKS(AT); break;
     case EOL: {
       TEXTFILE& F = READFILE(AT);
-      const int C = PEEKCHAR(*F.IN);
+      const int C = PEEKCHAR(*F.READER);
       PUSH(AT, C < 0 || C == '\n' || C == '\r');
       break;
     }

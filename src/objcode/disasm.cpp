@@ -166,7 +166,7 @@ std::string OPERANDTEXT(const OBJIMAGE& IMAGE, int A, const INSTRUCTION& INS) {
 
 constexpr int ROWBYTES = 9;  // LDCP, the longest fixed-length instruction, fits one line
 
-void LINE(std::ostringstream& OUT, const OBJIMAGE& IMAGE, int A, int COUNT, const std::string& MNEMONIC,
+void ROW(std::ostringstream& OUT, const OBJIMAGE& IMAGE, int A, int COUNT, const std::string& MNEMONIC,
           const std::string& OPERANDS) {
   std::string BYTES;
   for (int I = A; I < A + COUNT; ++I) BYTES += (I > A ? " " : "") + HEX(IMAGE.CODE[I], 2);
@@ -179,19 +179,19 @@ void LINE(std::ostringstream& OUT, const OBJIMAGE& IMAGE, int A, int COUNT, cons
 
 // Bytes FROM..TO-1 in rows, the first row marked with MARK.
 void RAWROWS(std::ostringstream& OUT, const OBJIMAGE& IMAGE, int FROM, int TO, const std::string& MARK) {
-  for (int A = FROM; A < TO; A += ROWBYTES) LINE(OUT, IMAGE, A, std::min(ROWBYTES, TO - A), A == FROM ? MARK : "", "");
+  for (int A = FROM; A < TO; A += ROWBYTES) ROW(OUT, IMAGE, A, std::min(ROWBYTES, TO - A), A == FROM ? MARK : "", "");
 }
 
 void INSTRUCTIONLINES(std::ostringstream& OUT, const OBJIMAGE& IMAGE, int A, const DECODED& D) {
   const INSTRUCTION& INS = *D.INS;
   if (INS.KIND == CASETABLE) {
-    LINE(OUT, IMAGE, A, XJPHEAD, INS.MNEMONIC, OPERANDTEXT(IMAGE, A, INS));
+    ROW(OUT, IMAGE, A, XJPHEAD, INS.MNEMONIC, OPERANDTEXT(IMAGE, A, INS));
     const int MIN = SIGNEDAT(IMAGE, A + 1);
     for (int E = A + XJPHEAD, VALUE = MIN; E < A + D.LENGTH; E += 2, ++VALUE)
-      LINE(OUT, IMAGE, E, 2, "", "case " + std::to_string(VALUE) + " " + TARGET(WORDAT(IMAGE, E)));
+      ROW(OUT, IMAGE, E, 2, "", "case " + std::to_string(VALUE) + " " + TARGET(WORDAT(IMAGE, E)));
     return;
   }
-  LINE(OUT, IMAGE, A, std::min(D.LENGTH, ROWBYTES), INS.MNEMONIC, OPERANDTEXT(IMAGE, A, INS));
+  ROW(OUT, IMAGE, A, std::min(D.LENGTH, ROWBYTES), INS.MNEMONIC, OPERANDTEXT(IMAGE, A, INS));
   if (D.LENGTH > ROWBYTES) RAWROWS(OUT, IMAGE, A + ROWBYTES, A + D.LENGTH, "");
 }
 
@@ -247,8 +247,8 @@ std::string INSTRUCTIONTEXT(const OBJIMAGE& IMAGE, const OBJPIECE& PIECE, int AD
   if (!D.FAULT.empty()) return "?? " + D.FAULT;
   std::ostringstream TEXT;
   TEXT << std::left << std::setw(5) << D.INS->MNEMONIC << " " << OPERANDTEXT(IMAGE, ADDRESS, *D.INS);
-  const std::string LINE = TEXT.str();
-  return LINE.substr(0, LINE.find_last_not_of(' ') + 1);
+  const std::string ROWTEXT = TEXT.str();
+  return ROWTEXT.substr(0, ROWTEXT.find_last_not_of(' ') + 1);
 }
 
 void VERIFYOBJECT(const OBJIMAGE& IMAGE) {
@@ -299,15 +299,15 @@ DUMPRESULT DUMPOBJECT(const std::string& FILETEXT) {
     RESULT.LISTING = DISASSEMBLE(IMAGE);
     VERIFYOBJECT(IMAGE);
   } catch (const OBJCODEERROR& E) {
-    RESULT.ERROR = E.what();
+    RESULT.REASON = E.what();
   } catch (const OBJFORMATERROR& E) {
-    RESULT.ERROR = E.what();
+    RESULT.REASON = E.what();
     // List what the records before the bad one hold: they are read again
     // with an end record supplied when they lack one.
-    std::istringstream IN(FILETEXT);
+    std::istringstream FROM(FILETEXT);
     std::string PREFIX, TEXT;
     bool ENDED = false;
-    for (int LINE = 1; LINE < E.LINE && std::getline(IN, TEXT); ++LINE) {
+    for (int RECORDNO = 1; RECORDNO < E.RECORDNO && std::getline(FROM, TEXT); ++RECORDNO) {
       PREFIX += TEXT + "\n";
       ENDED = ENDED || TEXT == "P9" || TEXT == "P1010000";
     }

@@ -42,10 +42,10 @@ std::string INSTRUCTIONTEXT(const OBJIMAGE& IMAGE, const OBJPIECE& PIECE, int AD
 void VERIFYOBJECT(const OBJIMAGE& IMAGE);
 
 // The whole dump of an object file's text: LISTING is what could be read
-// (everything before a bad record), ERROR the one-line reason, empty when
+// (everything before a bad record), REASON the one-line reason, empty when
 // the file is well formed.
 struct DUMPRESULT {
   std::string LISTING;
-  std::string ERROR;
+  std::string REASON;
 };
 DUMPRESULT DUMPOBJECT(const std::string& FILETEXT);

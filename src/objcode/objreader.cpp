@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-OBJFORMATERROR::OBJFORMATERROR(int FLINE, const std::string& WHAT)
-    : std::runtime_error("line " + std::to_string(FLINE) + ": " + WHAT), LINE(FLINE) {}
+OBJFORMATERROR::OBJFORMATERROR(int FRECORDNO, const std::string& WHAT)
+    : std::runtime_error("line " + std::to_string(FRECORDNO) + ": " + WHAT), RECORDNO(FRECORDNO) {}
 
 namespace {  // this compiler's own helpers
 
@@ -17,14 +17,14 @@ int HEXDIGIT(char C) {
 // the values read so far for the check byte.
 struct RECORD {
   const std::string& TEXT;
-  int LINE;
+  int RECORDNO;
   std::size_t POS = 2;
   int SUM = 0;
 
   int BYTE() {
-    if (POS + 2 > TEXT.size()) throw OBJFORMATERROR(LINE, "record too short");
+    if (POS + 2 > TEXT.size()) throw OBJFORMATERROR(RECORDNO, "record too short");
     const int HIGH = HEXDIGIT(TEXT[POS]), LOW = HEXDIGIT(TEXT[POS + 1]);
-    if (HIGH < 0 || LOW < 0) throw OBJFORMATERROR(LINE, "not an upper-case hexadecimal byte");
+    if (HIGH < 0 || LOW < 0) throw OBJFORMATERROR(RECORDNO, "not an upper-case hexadecimal byte");
     POS += 2;
     SUM += HIGH * 16 + LOW;
     return HIGH * 16 + LOW;
@@ -32,20 +32,20 @@ struct RECORD {
 
   void CHECK() {
     BYTE();
-    if (SUM % 256 != 255) throw OBJFORMATERROR(LINE, "check byte does not match");
-    if (POS != TEXT.size()) throw OBJFORMATERROR(LINE, "characters after the check byte");
+    if (SUM % 256 != 255) throw OBJFORMATERROR(RECORDNO, "check byte does not match");
+    if (POS != TEXT.size()) throw OBJFORMATERROR(RECORDNO, "characters after the check byte");
   }
 };
 
 }  // namespace
 
-OBJIMAGE READOBJECT(std::istream& IN) {
+OBJIMAGE READOBJECT(std::istream& FROM) {
   OBJIMAGE IMAGE;
   std::string TEXT;
-  int LINE = 0;
-  while (std::getline(IN, TEXT)) {
-    LINE += 1;
-    if (IMAGE.END != ENDMISSING) throw OBJFORMATERROR(LINE, "record after the end record");
+  int RECORDNO = 0;
+  while (std::getline(FROM, TEXT)) {
+    RECORDNO += 1;
+    if (IMAGE.END != ENDMISSING) throw OBJFORMATERROR(RECORDNO, "record after the end record");
     if (TEXT == "P9") {
       IMAGE.END = ENDSUCCESS;
       continue;
@@ -54,12 +54,12 @@ OBJIMAGE READOBJECT(std::istream& IN) {
       IMAGE.END = ENDFAILURE;
       continue;
     }
-    if (TEXT.size() < 2 || TEXT[0] != 'P') throw OBJFORMATERROR(LINE, "not a record");
-    RECORD R{TEXT, LINE};
+    if (TEXT.size() < 2 || TEXT[0] != 'P') throw OBJFORMATERROR(RECORDNO, "not a record");
+    RECORD R{TEXT, RECORDNO};
     switch (TEXT[1]) {
       case '1': {
         const int COUNT = R.BYTE();
-        if (COUNT < 2 || COUNT > 31) throw OBJFORMATERROR(LINE, "data record count out of range");
+        if (COUNT < 2 || COUNT > 31) throw OBJFORMATERROR(RECORDNO, "data record count out of range");
         for (int I = 1; I < COUNT; ++I) IMAGE.CODE.push_back(static_cast<std::uint8_t>(R.BYTE()));
         R.CHECK();
         break;
@@ -69,7 +69,7 @@ OBJIMAGE READOBJECT(std::istream& IN) {
         const int VALUE = R.BYTE() * 256 + R.BYTE();
         R.CHECK();
         if (LOCATION + 1 >= static_cast<int>(IMAGE.CODE.size()))
-          throw OBJFORMATERROR(LINE, "fix-up beyond the code loaded so far");
+          throw OBJFORMATERROR(RECORDNO, "fix-up beyond the code loaded so far");
         IMAGE.CODE[LOCATION] = static_cast<std::uint8_t>(VALUE / 256);
         IMAGE.CODE[LOCATION + 1] = static_cast<std::uint8_t>(VALUE % 256);
         IMAGE.FIXUPS += 1;
@@ -77,10 +77,10 @@ OBJIMAGE READOBJECT(std::istream& IN) {
       }
       case '4': {
         const int NUMBER = R.BYTE();
-        if (TEXT.size() < R.POS + 8) throw OBJFORMATERROR(LINE, "record too short");
+        if (TEXT.size() < R.POS + 8) throw OBJFORMATERROR(RECORDNO, "record too short");
         std::string NAME = TEXT.substr(R.POS, 8);
         for (char C : NAME) {
-          if (C < ' ' || C > '~') throw OBJFORMATERROR(LINE, "routine name not printable");
+          if (C < ' ' || C > '~') throw OBJFORMATERROR(RECORDNO, "routine name not printable");
           R.SUM += static_cast<unsigned char>(C);
         }
         R.POS += 8;
@@ -89,17 +89,17 @@ OBJIMAGE READOBJECT(std::istream& IN) {
         break;
       }
       default:
-        throw OBJFORMATERROR(LINE, "unknown record type");
+        throw OBJFORMATERROR(RECORDNO, "unknown record type");
     }
   }
-  if (IN.bad()) throw OBJFORMATERROR(LINE + 1, "read failure");
-  if (IMAGE.END == ENDMISSING) throw OBJFORMATERROR(LINE + 1, "no end record");
+  if (FROM.bad()) throw OBJFORMATERROR(RECORDNO + 1, "read failure");
+  if (IMAGE.END == ENDMISSING) throw OBJFORMATERROR(RECORDNO + 1, "no end record");
   return IMAGE;
 }
 
 OBJIMAGE READOBJECT(const std::string& TEXT) {
-  std::istringstream IN(TEXT);
-  return READOBJECT(IN);
+  std::istringstream FROM(TEXT);
+  return READOBJECT(FROM);
 }
 
 const OBJROUTINE* FINDROUTINE(const OBJIMAGE& IMAGE, int NUMBER) {

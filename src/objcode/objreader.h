@@ -23,14 +23,14 @@ struct OBJIMAGE {
   OBJEND END = ENDMISSING;           // "P9" or "P1010000"
 };
 
-// A malformed object file; LINE is the record at fault (1-based).
+// A malformed object file; RECORDNO is the record at fault (1-based).
 struct OBJFORMATERROR : std::runtime_error {
-  int LINE;
-  OBJFORMATERROR(int FLINE, const std::string& WHAT);
+  int RECORDNO;
+  OBJFORMATERROR(int FRECORDNO, const std::string& WHAT);
 };
 
 // Parses a whole object file; throws OBJFORMATERROR.
-OBJIMAGE READOBJECT(std::istream& IN);
+OBJIMAGE READOBJECT(std::istream& FROM);
 OBJIMAGE READOBJECT(const std::string& TEXT);
 
 // The routine with this number (its first entry record), or nullptr.

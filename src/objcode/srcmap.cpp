@@ -4,8 +4,8 @@
 #include <iomanip>
 #include <sstream>
 
-MAPFORMATERROR::MAPFORMATERROR(int FLINE, const std::string& WHAT)
-    : std::runtime_error("line " + std::to_string(FLINE) + ": " + WHAT), LINE(FLINE) {}
+MAPFORMATERROR::MAPFORMATERROR(int FRECORDNO, const std::string& WHAT)
+    : std::runtime_error("line " + std::to_string(FRECORDNO) + ": " + WHAT), RECORDNO(FRECORDNO) {}
 
 namespace {
 
@@ -21,19 +21,19 @@ void HEX4(std::ostream& OUT, int VALUE) {
 struct MAPRECORD {
   std::vector<std::string> WORDS;
   std::size_t NEXT = 1;
-  int LINE;
+  int RECORDNO;
 
   const std::string& WORD() {
-    if (NEXT >= WORDS.size()) throw MAPFORMATERROR(LINE, "record too short");
+    if (NEXT >= WORDS.size()) throw MAPFORMATERROR(RECORDNO, "record too short");
     return WORDS[NEXT++];
   }
   int ADDRESS() {
     const std::string& W = WORD();
     int VALUE = 0;
-    if (W.size() != 4) throw MAPFORMATERROR(LINE, "not a four-digit code address");
+    if (W.size() != 4) throw MAPFORMATERROR(RECORDNO, "not a four-digit code address");
     for (char C : W) {
       const int D = C >= '0' && C <= '9' ? C - '0' : C >= 'A' && C <= 'F' ? C - 'A' + 10 : -1;
-      if (D < 0) throw MAPFORMATERROR(LINE, "not a four-digit code address");
+      if (D < 0) throw MAPFORMATERROR(RECORDNO, "not a four-digit code address");
       VALUE = VALUE * 16 + D;
     }
     return VALUE;
@@ -41,13 +41,13 @@ struct MAPRECORD {
   int NUMBER(int MAX) {
     const std::string& W = WORD();
     if (W.empty() || W.size() > 9 || !std::all_of(W.begin(), W.end(), [](char C) { return C >= '0' && C <= '9'; }))
-      throw MAPFORMATERROR(LINE, "not a number");
+      throw MAPFORMATERROR(RECORDNO, "not a number");
     const int VALUE = std::stoi(W);
-    if (VALUE > MAX) throw MAPFORMATERROR(LINE, "number out of range");
+    if (VALUE > MAX) throw MAPFORMATERROR(RECORDNO, "number out of range");
     return VALUE;
   }
   void END() {
-    if (NEXT != WORDS.size()) throw MAPFORMATERROR(LINE, "words after the end of the record");
+    if (NEXT != WORDS.size()) throw MAPFORMATERROR(RECORDNO, "words after the end of the record");
   }
 };
 
@@ -86,20 +86,20 @@ void WRITEMAPEND(std::ostream& OUT, int CODESIZE) {
   OUT << '\n';
 }
 
-SOURCEMAP READMAP(std::istream& IN) {
+SOURCEMAP READMAP(std::istream& FROM) {
   SOURCEMAP MAP;
   std::string TEXT;
-  int LINE = 0;
+  int RECORDNO = 0;
   bool ENDED = false;
-  if (!std::getline(IN, TEXT) || TEXT != MAPHEAD) throw MAPFORMATERROR(1, "not a korvalen map");
-  LINE = 1;
-  if (!std::getline(IN, TEXT) || TEXT.rfind("source ", 0) != 0) throw MAPFORMATERROR(2, "no source record");
-  LINE = 2;
+  if (!std::getline(FROM, TEXT) || TEXT != MAPHEAD) throw MAPFORMATERROR(1, "not a korvalen map");
+  RECORDNO = 1;
+  if (!std::getline(FROM, TEXT) || TEXT.rfind("source ", 0) != 0) throw MAPFORMATERROR(2, "no source record");
+  RECORDNO = 2;
   MAP.SOURCE = TEXT.substr(7);
-  while (std::getline(IN, TEXT)) {
-    LINE += 1;
-    if (ENDED) throw MAPFORMATERROR(LINE, "record after the code record");
-    MAPRECORD R{SPLIT(TEXT), 1, LINE};
+  while (std::getline(FROM, TEXT)) {
+    RECORDNO += 1;
+    if (ENDED) throw MAPFORMATERROR(RECORDNO, "record after the code record");
+    MAPRECORD R{SPLIT(TEXT), 1, RECORDNO};
     const std::string& KIND = R.WORDS[0];
     if (KIND == "routine") {
       MAPROUTINE ROUTINE;
@@ -116,26 +116,26 @@ SOURCEMAP READMAP(std::istream& IN) {
       L.LINE = R.NUMBER(1'000'000'000);
       R.END();
       if (L.TO <= L.FROM || (!MAP.LINES.empty() && L.FROM < MAP.LINES.back().TO))
-        throw MAPFORMATERROR(LINE, "line ranges out of order");
+        throw MAPFORMATERROR(RECORDNO, "line ranges out of order");
       MAP.LINES.push_back(L);
     } else if (KIND == "code") {
       MAP.CODESIZE = R.ADDRESS();
       R.END();
       if (!MAP.LINES.empty() && MAP.LINES.back().TO > MAP.CODESIZE)
-        throw MAPFORMATERROR(LINE, "line range beyond the code");
+        throw MAPFORMATERROR(RECORDNO, "line range beyond the code");
       ENDED = true;
     } else {
-      throw MAPFORMATERROR(LINE, "unknown record");
+      throw MAPFORMATERROR(RECORDNO, "unknown record");
     }
   }
-  if (IN.bad()) throw MAPFORMATERROR(LINE + 1, "read failure");
-  if (!ENDED) throw MAPFORMATERROR(LINE + 1, "no code record");
+  if (FROM.bad()) throw MAPFORMATERROR(RECORDNO + 1, "read failure");
+  if (!ENDED) throw MAPFORMATERROR(RECORDNO + 1, "no code record");
   return MAP;
 }
 
 SOURCEMAP READMAP(const std::string& TEXT) {
-  std::istringstream IN(TEXT);
-  return READMAP(IN);
+  std::istringstream FROM(TEXT);
+  return READMAP(FROM);
 }
 
 int LINEOF(const SOURCEMAP& MAP, int ADDRESS) {

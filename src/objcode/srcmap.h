@@ -42,10 +42,10 @@ struct SOURCEMAP {
   int CODESIZE = 0;
 };
 
-// A map that cannot be read; LINE is the record at fault (1-based).
+// A map that cannot be read; RECORDNO is the record at fault (1-based).
 struct MAPFORMATERROR : std::runtime_error {
-  int LINE;
-  MAPFORMATERROR(int FLINE, const std::string& WHAT);
+  int RECORDNO;
+  MAPFORMATERROR(int FRECORDNO, const std::string& WHAT);
 };
 
 // The writer's records, one line each.
@@ -55,7 +55,7 @@ void WRITEMAPLINES(std::ostream& OUT, int FROM, int TO, int LINE);
 void WRITEMAPEND(std::ostream& OUT, int CODESIZE);
 
 // Parses a whole map; throws MAPFORMATERROR.
-SOURCEMAP READMAP(std::istream& IN);
+SOURCEMAP READMAP(std::istream& FROM);
 SOURCEMAP READMAP(const std::string& TEXT);
 
 // The source line of a code address, 0 when the map has none for it.

@@ -245,7 +245,7 @@ TEST(Examples, CompileCleanlyAndVerify) {
     EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << ENTRY.path();
     EXPECT_EQ(R.CONSOLE, "\nKorvalen Compilation successful\n") << ENTRY.path();
     const DUMPRESULT DUMP = DUMPOBJECT(R.OBJECT);
-    EXPECT_EQ(DUMP.ERROR, "") << ENTRY.path();
+    EXPECT_EQ(DUMP.REASON, "") << ENTRY.path();
     EXPECT_EQ(READOBJECT(R.OBJECT).END, ENDSUCCESS) << ENTRY.path();
   }
   EXPECT_GE(SEEN, 6);

@@ -18,10 +18,10 @@ namespace {
 // The code address of the one instruction of the object that the listing
 // shows as TEXT ("DVI", "CSP RDC"), found in the compiler's disassembly.
 std::string ADDRESSOF(const std::string& OBJECT, const std::string& TEXT) {
-  std::istringstream IN(DISASSEMBLE(READOBJECT(OBJECT)));
+  std::istringstream FROM(DISASSEMBLE(READOBJECT(OBJECT)));
   std::string LINE, FOUND;
   int MATCHES = 0;
-  while (std::getline(IN, LINE)) {
+  while (std::getline(FROM, LINE)) {
     std::istringstream WORDS(LINE);
     std::vector<std::string> W;
     for (std::string S; WORDS >> S;) W.push_back(S);
@@ -174,10 +174,10 @@ TEST(RunTimeErrors, BadObjectCodeStopsTheRun) {
       {"standard procedure without a file", {0xB5, 0, 0, 0xBD, 0x06, 0xA1}, "no file selected (routine p, code address 0003)"},
   };
   for (const auto& C : CASES) {
-    std::istringstream IN;
+    std::istringstream FROM;
     std::ostringstream OUT, ERR;
     RUNIO IO;
-    IO.IN = &IN;
+    IO.INPUT = &FROM;
     IO.OUT = &OUT;
     IO.ERR = &ERR;
     const RUNREPORT R = RUNIMAGE(READOBJECT(OBJECTFILE("p", C.CODE)), nullptr, IO, TESTOPTIONS());
@@ -233,9 +233,9 @@ TEST(Machine, PromptIsOutBeforeInputIsRead) {
       "  write('second? ');\n  read(b);\n  writeln(a + b:4)\nend.\n").OBJECT);
   std::ostringstream OUT, ERR;
   PROBEDINPUT PROBE(OUT, {"3 4\n"});
-  std::istream IN(&PROBE);
+  std::istream FROM(&PROBE);
   RUNIO IO;
-  IO.IN = &IN;
+  IO.INPUT = &FROM;
   IO.OUT = &OUT;
   IO.ERR = &ERR;
   EXPECT_EQ(RUNIMAGE(IMAGE, nullptr, IO, TESTOPTIONS()).STATUS, RUNENDED);
@@ -247,7 +247,7 @@ TEST(Machine, PromptIsOutBeforeInputIsRead) {
   std::ostringstream OUT2;
   PROBEDINPUT LINES(OUT2, {"3\n", "4\n"});
   std::istream IN2(&LINES);
-  IO.IN = &IN2;
+  IO.INPUT = &IN2;
   IO.OUT = &OUT2;
   RUNIMAGE(IMAGE, nullptr, IO, TESTOPTIONS());
   EXPECT_EQ(LINES.SEEN, (std::vector<std::string>{"first? ", "first? second? "}));

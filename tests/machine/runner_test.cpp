@@ -22,8 +22,8 @@ namespace {
 // these tests hold the output to.
 std::vector<std::string> LINESOF(const std::string& TEXT) {
   std::vector<std::string> LINES;
-  std::istringstream IN(TEXT);
-  for (std::string LINE; std::getline(IN, LINE);) {
+  std::istringstream FROM(TEXT);
+  for (std::string LINE; std::getline(FROM, LINE);) {
     std::istringstream WORDS(LINE);
     std::string COLLAPSED;
     for (std::string W; WORDS >> W;) COLLAPSED += (COLLAPSED.empty() ? "" : " ") + W;

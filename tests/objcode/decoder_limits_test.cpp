@@ -23,8 +23,8 @@ const std::string TINY = "P105B50000A1A4\n";
 // The listing's lines with runs of blanks collapsed.
 std::vector<std::string> COLLAPSEDLINES(const std::string& LISTING) {
   std::vector<std::string> LINES;
-  std::istringstream IN(LISTING);
-  for (std::string LINE; std::getline(IN, LINE);) {
+  std::istringstream FROM(LISTING);
+  for (std::string LINE; std::getline(FROM, LINE);) {
     std::istringstream WORDS(LINE);
     std::string WORD, COLLAPSED;
     while (WORDS >> WORD) COLLAPSED += (COLLAPSED.empty() ? "" : " ") + WORD;
@@ -55,9 +55,9 @@ void EXPECTVERDICTS(const std::vector<DECODERCASE>& CASES) {
     SCOPED_TRACE(C.WHAT);
     const DUMPRESULT R = DUMPOBJECT(C.FILE);
     if (C.REASON.empty()) {
-      EXPECT_EQ(R.ERROR, "");
+      EXPECT_EQ(R.REASON, "");
     } else {
-      EXPECT_EQ(R.ERROR.rfind(C.REASON, 0), 0u) << "got \"" << R.ERROR << "\"";
+      EXPECT_EQ(R.REASON.rfind(C.REASON, 0), 0u) << "got \"" << R.REASON << "\"";
     }
     EXPECT_TRUE(LISTS(R, C.LISTED)) << C.LISTED << "\n" << R.LISTING;
   }

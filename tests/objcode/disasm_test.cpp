@@ -76,9 +76,9 @@ const std::string GOODFILE = ENTRYSQ +
 // depend on column widths.
 std::vector<std::string> LINESOF(const std::string& LISTING) {
   std::vector<std::string> LINES;
-  std::istringstream IN(LISTING);
+  std::istringstream FROM(LISTING);
   std::string LINE;
-  while (std::getline(IN, LINE)) {
+  while (std::getline(FROM, LINE)) {
     std::istringstream WORDS(LINE);
     std::string WORD, COLLAPSED;
     while (WORDS >> WORD) COLLAPSED += (COLLAPSED.empty() ? "" : " ") + WORD;
@@ -89,7 +89,7 @@ std::vector<std::string> LINESOF(const std::string& LISTING) {
 
 TEST(DisasmTest, GoodFileListsRoutinesAndDecodesOperands) {
   const DUMPRESULT R = DUMPOBJECT(GOODFILE);
-  EXPECT_EQ(R.ERROR, "");
+  EXPECT_EQ(R.REASON, "");
   const std::vector<std::string> LINES = LINESOF(R.LISTING);
   // In listing order: the routine table, then the pieces by address.
   const std::vector<std::string> EXPECTED = {
@@ -190,9 +190,9 @@ TEST(DisasmTest, VerificationNamesTheFault) {
   for (const VERIFYCASE& C : CASES) {
     const DUMPRESULT R = DUMPOBJECT(C.FILE);
     if (C.REASON.empty()) {
-      EXPECT_EQ(R.ERROR, "") << C.WHAT;
+      EXPECT_EQ(R.REASON, "") << C.WHAT;
     } else {
-      EXPECT_EQ(R.ERROR.rfind(C.REASON, 0), 0u) << C.WHAT << ": got \"" << R.ERROR << "\"";
+      EXPECT_EQ(R.REASON.rfind(C.REASON, 0), 0u) << C.WHAT << ": got \"" << R.REASON << "\"";
     }
   }
 }
@@ -202,7 +202,7 @@ TEST(DisasmTest, VerificationNamesTheFault) {
 TEST(DisasmTest, MalformedFileListsWhatCouldBeRead) {
   const DUMPRESULT BADRECORD = DUMPOBJECT(ENTRYP + TINY + ENTRYSQ + "P105B50000A1A5\nP9\n");
   const std::vector<std::string> A = LINESOF(BADRECORD.LISTING);
-  EXPECT_EQ(BADRECORD.ERROR.rfind("line 4:", 0), 0u) << BADRECORD.ERROR;
+  EXPECT_EQ(BADRECORD.REASON.rfind("line 4:", 0), 0u) << BADRECORD.REASON;
   EXPECT_NE(std::find(A.begin(), A.end(), "0003 A1 RET"), A.end()) << BADRECORD.LISTING;
   EXPECT_NE(std::find(A.begin(), A.end(), "end missing"), A.end()) << BADRECORD.LISTING;
 

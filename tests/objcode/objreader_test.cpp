@@ -47,8 +47,8 @@ TEST(ObjReaderTest, RoundTripOfGeneratedRecords) {
   const BYTES INNER = EXPECTED;
   EXPECTED.insert(EXPECTED.end(), MAIN.begin(), MAIN.end());
 
-  std::istringstream IN(OPENEDOBJECT() + "P9\n");
-  const OBJIMAGE IMAGE = READOBJECT(IN);
+  std::istringstream FROM(OPENEDOBJECT() + "P9\n");
+  const OBJIMAGE IMAGE = READOBJECT(FROM);
   EXPECT_EQ(IMAGE.CODE, EXPECTED);
   EXPECT_EQ(IMAGE.FIXUPS, 1);
   EXPECT_EQ(IMAGE.END, ENDSUCCESS);
@@ -156,7 +156,7 @@ TEST(ObjReaderTest, MalformedFilesReportTheLineAtFault) {
       READOBJECT(C.TEXT);
       ADD_FAILURE() << C.WHAT << ": no error";
     } catch (const OBJFORMATERROR& E) {
-      EXPECT_EQ(E.LINE, C.LINE) << C.WHAT << ": " << E.what();
+      EXPECT_EQ(E.RECORDNO, C.LINE) << C.WHAT << ": " << E.what();
     }
   }
 }
@@ -168,7 +168,7 @@ TEST(ObjReaderTest, MissingEndRecord) {
     READOBJECT(ENTRYSQUARE + DATA4 + FIX1);
     ADD_FAILURE() << "no error";
   } catch (const OBJFORMATERROR& E) {
-    EXPECT_TRUE(E.LINE == 3 || E.LINE == 4) << E.LINE << ": " << E.what();
+    EXPECT_TRUE(E.RECORDNO == 3 || E.RECORDNO == 4) << E.RECORDNO << ": " << E.what();
   }
 }
 

@@ -14,8 +14,8 @@ inline void WRITEFILE(const std::filesystem::path& PATH, const std::string& TEXT
 
 // The whole content of PATH; empty when it cannot be read.
 inline std::string READFILE(const std::filesystem::path& PATH) {
-  std::ifstream IN(PATH, std::ios::binary);
+  std::ifstream FROM(PATH, std::ios::binary);
   std::stringstream S;
-  S << IN.rdbuf();
+  S << FROM.rdbuf();
   return S.str();
 }

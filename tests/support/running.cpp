@@ -33,10 +33,10 @@ PROGRAMRUN RUNSOURCE(const std::string& SOURCE, const std::string& INPUT, const 
     return P;
   }
   const SOURCEMAP SRCMAP = READMAP(MAP.str());
-  std::istringstream IN(INPUT);
+  std::istringstream FROM(INPUT);
   std::ostringstream OUT, ERR;
   RUNIO IO;
-  IO.IN = &IN;
+  IO.INPUT = &FROM;
   IO.OUT = &OUT;
   IO.ERR = &ERR;
   P.REPORT = RUNIMAGE(IMAGE, &SRCMAP, IO, OPTIONS);

@@ -16,21 +16,21 @@ int main(int ARGC, char** ARGV) {
   }
   const std::string NAME = ARGV[1];
   std::error_code EC;
-  std::ifstream IN(NAME, std::ios::binary);
-  if (!IN || std::filesystem::is_directory(NAME, EC)) {
+  std::ifstream FROM(NAME, std::ios::binary);
+  if (!FROM || std::filesystem::is_directory(NAME, EC)) {
     std::cerr << "korvalen-dump: cannot read " << NAME << '\n';
     return 2;
   }
   std::ostringstream TEXT;
-  TEXT << IN.rdbuf();
-  if (IN.bad()) {
+  TEXT << FROM.rdbuf();
+  if (FROM.bad()) {
     std::cerr << "korvalen-dump: cannot read " << NAME << '\n';
     return 2;
   }
   const DUMPRESULT RESULT = DUMPOBJECT(TEXT.str());
   std::cout << RESULT.LISTING << std::flush;
-  if (!RESULT.ERROR.empty()) {
-    std::cerr << "korvalen-dump: " << NAME << ": " << RESULT.ERROR << '\n';
+  if (!RESULT.REASON.empty()) {
+    std::cerr << "korvalen-dump: " << NAME << ": " << RESULT.REASON << '\n';
     return 1;
   }
   return 0;

@@ -21,12 +21,12 @@ int USAGE() {
 bool READWHOLE(const std::string& NAME, std::string& TEXT) {
   std::error_code EC;
   if (std::filesystem::is_directory(NAME, EC)) return false;
-  std::ifstream IN(NAME, std::ios::binary);
-  if (!IN) return false;
+  std::ifstream FROM(NAME, std::ios::binary);
+  if (!FROM) return false;
   std::ostringstream S;
-  S << IN.rdbuf();
+  S << FROM.rdbuf();
   TEXT = S.str();
-  return !IN.bad();
+  return !FROM.bad();
 }
 
 // prog.obp -> prog.map; any other name gets ".map" added.

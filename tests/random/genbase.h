@@ -1,0 +1,201 @@
+// The shared state of the random program generator: its number source, the
+// types, variables and routines of the program being made, and what every
+// part of the generator needs to know about where it is.
+//
+// Values are kept inside 16 bits by interval reasoning: every ordinal
+// expression carries the smallest and largest value it can take, every
+// integer variable holds a value of its DOMAIN, and an operation whose
+// result could leave SAFE reduces its operands first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace GEN {
+
+constexpr long SAFE = 32000;  // no intermediate value leaves -SAFE..SAFE
+constexpr long LIM = 3000;    // integer variables hold -LIM..LIM
+
+// splitmix64: the same sequence on every host.
+struct RNG {
+  std::uint64_t STATE = 0;
+  std::uint64_t NEXT();
+  long BELOW(long N);               // 0..N-1, N >= 1
+  long BETWEEN(long LO, long HI);   // LO..HI
+  bool CHANCE(int PERCENT);
+};
+
+enum FORMKIND { INTF, SUBRF, CHARF, BOOLF, ENUMF, ARRAYF, RECORDF, SETF, PTRF, STRF };
+
+struct TYPE;
+
+struct FIELD {
+  std::string NAME;
+  const TYPE* T = nullptr;
+};
+
+struct VARIANT {
+  std::vector<long> LABELS;  // tag values selecting this variant
+  std::vector<FIELD> FIELDS;
+};
+
+struct TYPE {
+  FORMKIND FORM = INTF;
+  std::string NAME;          // how the type is written where it is used
+  long LO = 0, HI = 0;       // ordinals: the values it may hold; STRF: 1..length
+  const TYPE* BASE = nullptr;   // SUBRF: integer or char; SETF: element; PTRF: target; ARRAYF: element
+  const TYPE* INDEX = nullptr;  // ARRAYF
+  bool TWODIM = false;          // ARRAYF whose element is an array, declared as [a, b]
+  std::vector<std::string> CONSTS;  // ENUMF
+  std::vector<FIELD> FIELDS;        // RECORDF fixed part
+  std::string TAG;                  // RECORDF variant selector field, empty without one
+  const TYPE* TAGTYPE = nullptr;
+  std::vector<VARIANT> VARIANTS;
+  bool NULLABLE = false;  // PTRF: a list link, nil at its end; never dereferenced blindly
+  std::string DECL;       // the declaration text after "NAME = "
+};
+
+bool ISORD(const TYPE* T);
+// The family of an ordinal type: subranges answer their base.
+const TYPE* FAMILY(const TYPE* T);
+long SIZEOF(const TYPE* T);  // bytes on the target, for cost estimates only
+
+struct VAR {
+  std::string NAME;
+  const TYPE* T = nullptr;
+  int OWNER = 0;  // scope depth that owns it: 0 the main program
+  bool BYREF = false;
+};
+
+// Something readable by name only within a statement: a for-loop control
+// variable, a loop counter, a field of the selected variant, a list cursor.
+struct LOCALLEAF {
+  std::string TEXT;
+  const TYPE* T = nullptr;
+  long LO = 0, HI = 0;
+  bool WRITABLE = false;
+  bool HEAP = false;  // writing it changes the heap
+};
+
+struct BUDGET {
+  long STEPS = 0;
+  long ALLOCS = 0;
+};
+
+struct PARAM {
+  std::string NAME;
+  const TYPE* T = nullptr;
+  bool BYREF = false;
+};
+
+struct ROUTINE {
+  std::string NAME;
+  bool ISFUNC = false;
+  const TYPE* RESULT = nullptr;
+  std::vector<PARAM> PARAMS;
+  int FLOOR = 0;       // lowest scope depth it may write; 0 also allows output and heap
+  BUDGET COST;         // per call, everything it calls included
+  long RECLIMIT = -1;  // recursive: its first parameter must be 0..RECLIMIT
+};
+
+struct SCOPE {
+  int DEPTH = 0;
+  std::vector<VAR> VARS;
+  std::vector<const ROUTINE*> ROUTINES;  // completed routines declared here, in order
+};
+
+struct CONSTDEF {
+  std::string NAME;
+  const TYPE* T = nullptr;  // nullptr for a string constant
+  long VALUE = 0;
+  std::string TEXT;         // as written
+  long LEN = 0;             // string constants
+};
+
+struct PROGRAM {
+  RNG R;
+  std::vector<std::unique_ptr<TYPE>> ALLTYPES;
+  std::vector<std::unique_ptr<ROUTINE>> ALLROUTINES;
+  std::vector<std::unique_ptr<SCOPE>> ALLSCOPES;
+  const TYPE* INTT = nullptr;
+  const TYPE* CHART = nullptr;
+  const TYPE* BOOLT = nullptr;
+  std::vector<const TYPE*> DECLARED;  // named types, in declaration order
+  std::vector<CONSTDEF> CONSTS;
+  const TYPE* LINK = nullptr;  // the list link type, if the program has a list
+  std::string HEAD;            // the global list head
+  std::string VALF, NEXTF;     // the node's value and link fields
+  int COUNTER = 0;
+  std::string NEWNAME(const std::string& PREFIX);
+  TYPE* NEWTYPE();
+};
+
+// Where a statement or expression is being generated.
+struct CTX {
+  PROGRAM* P = nullptr;
+  std::vector<SCOPE*> CHAIN;  // visible scopes, outermost first
+  int FLOOR = 0;
+  const ROUTINE* SELF = nullptr;  // nullptr in the main program
+  std::vector<LOCALLEAF> LEAVES;
+  std::vector<std::pair<std::string, const TYPE*>>* EXTRA = nullptr;  // the routine's hidden locals
+  std::map<std::string, int>* LOOPUSE = nullptr;  // loop variables in use, by type name
+  bool INIT = false;       // initialising: literals and local leaves only
+  bool INARM = false;      // inside a variant's arm: no calls of procedures, no tag changes
+  bool INFUNC = false;     // inside a function or a procedure nested in one
+  int INDENT = 1;
+  RNG& R() const { return P->R; }
+  std::string PAD() const { return std::string(2 * INDENT, ' '); }
+  bool OUTPUTOK() const { return FLOOR == 0; }
+};
+
+// An expression and what is known about it.
+struct EXPR {
+  std::string TEXT;
+  const TYPE* T = nullptr;  // the type this compiler gives it
+  long LO = 0, HI = 0;      // ordinals: value bounds
+  int PREC = 3;             // 0 relation, 1 adding, 2 multiplying, 3 factor
+  bool SIGNED = false;      // starts with a sign
+};
+
+// Expressions (genexpr.cpp).
+EXPR LITERAL(PROGRAM& P, long V);
+EXPR INTEXPR(CTX& C, int DEPTH, BUDGET& LEFT);
+EXPR INTIN(CTX& C, long LO, long HI, int DEPTH, BUDGET& LEFT);   // plain integer in LO..HI
+EXPR PLAININT(const EXPR& E);                                    // typed as integer itself
+EXPR ORDINAL(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT);    // a value T may hold
+EXPR BOOLEXPR(CTX& C, int DEPTH, BUDGET& LEFT);
+EXPR SETEXPR(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT);
+EXPR CHARLIT(PROGRAM& P, long CODE);
+std::string WRAP(const EXPR& E, int PREC);  // parenthesised unless it binds at least PREC
+std::string PLAINTEXT(const EXPR& E);       // text usable where a sign may not start
+// A variable access of exactly type T (or, for ordinals with FAMILYONLY, of
+// its family); false when none is visible.
+bool ACCESS(CTX& C, const TYPE* T, bool FAMILYONLY, bool FORWRITE, int DEPTH, BUDGET& LEFT, EXPR& OUT);
+bool HASACCESS(const CTX& C, const TYPE* T, bool FAMILYONLY, bool FORWRITE);
+// An actual parameter list for R, in parentheses (empty without parameters).
+// FIRST, when not empty, is the text of the first argument.
+std::string ARGUMENTS(CTX& C, const ROUTINE& R, BUDGET& LEFT, const std::string& FIRST);
+bool CALLABLE(const CTX& C, const ROUTINE& R, const BUDGET& LEFT);
+std::vector<const ROUTINE*> VISIBLEROUTINES(const CTX& C);
+
+// Statements (genstmt.cpp).
+std::string STATEMENTS(CTX& C, BUDGET& LEFT, int DEPTH, int COUNT);
+std::string STATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string INITIALIZE(CTX& C, const std::string& PATH, const TYPE* T, BUDGET& LEFT);
+std::string LOOPVAR(CTX& C, const TYPE* T);
+void RELEASELOOPVAR(CTX& C, const TYPE* T);
+std::string HIDDENVAR(CTX& C, const std::string& PREFIX, const TYPE* T);
+
+// Budget helpers.
+inline bool AFFORD(const BUDGET& LEFT, long STEPS, long ALLOCS = 0) {
+  return LEFT.STEPS >= STEPS && LEFT.ALLOCS >= ALLOCS;
+}
+inline void SPEND(BUDGET& LEFT, long STEPS, long ALLOCS = 0) {
+  LEFT.STEPS -= STEPS;
+  LEFT.ALLOCS -= ALLOCS;
+}
+
+}  // namespace GEN
