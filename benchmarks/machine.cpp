@@ -43,10 +43,10 @@ void RUNPROGRAM(benchmark::State& STATE, const char* SOURCE) {
   }
   long long STEPS = 0;
   for (auto _ : STATE) {
-    std::istringstream IN;
+    std::istringstream FROM;
     std::ostringstream OUT, ERR;
     RUNIO IO;
-    IO.IN = &IN;
+    IO.INPUT = &FROM;
     IO.OUT = &OUT;
     IO.ERR = &ERR;
     const RUNREPORT REPORT = RUNIMAGE(IMAGE, nullptr, IO, RUNOPTIONS{});

@@ -14,10 +14,10 @@ struct OUTPUTS {
 };
 
 OUTPUTS COMPILED(const std::string& SOURCE) {
-  std::istringstream IN(SOURCE);
+  std::istringstream FROM(SOURCE);
   std::ostringstream OBJECT, LISTING, CONSOLE;
   OUTPUTS O;
-  O.RESULT = COMPILE(IN, "fuzz.pas", OBJECT, LISTING, CONSOLE);
+  O.RESULT = COMPILE(FROM, "fuzz.pas", OBJECT, LISTING, CONSOLE);
   O.OBJECT = OBJECT.str();
   O.LISTING = LISTING.str();
   O.CONSOLE = CONSOLE.str();

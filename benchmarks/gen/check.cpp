@@ -23,8 +23,8 @@ namespace {
 
 std::vector<std::string> LINESOF(const std::string& TEXT) {
   std::vector<std::string> LINES;
-  std::istringstream IN(TEXT);
-  for (std::string L; std::getline(IN, L);) LINES.push_back(L);
+  std::istringstream FROM(TEXT);
+  for (std::string L; std::getline(FROM, L);) LINES.push_back(L);
   return LINES;
 }
 

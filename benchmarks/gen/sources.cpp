@@ -438,12 +438,12 @@ std::string GENDEEPFUNCTIONS(int DEPTH, int ASSIGNMENTS) {
   for (int D = 1; D <= DEPTH; ++D)
     OUT.LINE(INDENT(D - 1) + FMT("function f%03d(n%03d: integer): integer;", D, D));
   for (int D = DEPTH; D >= 1; --D) {
-    const std::string IN = INDENT(D - 1);
-    OUT.LINE(IN + "begin");
+    const std::string PAD = INDENT(D - 1);
+    OUT.LINE(PAD + "begin");
     for (int A = 0; A < ASSIGNMENTS; ++A)
-      OUT.LINE(IN + FMT("  f%03d := n%03d + %d; f001 := n%03d - %d;", D, D, A, D, A));
-    OUT.LINE(IN + FMT("  f%03d := n%03d", D, D));
-    OUT.LINE(IN + "end;");
+      OUT.LINE(PAD + FMT("  f%03d := n%03d + %d; f001 := n%03d - %d;", D, D, A, D, A));
+    OUT.LINE(PAD + FMT("  f%03d := n%03d", D, D));
+    OUT.LINE(PAD + "end;");
   }
   OUT.LINE("begin");
   OUT.LINE("  r := f001(1)");
