@@ -210,6 +210,12 @@ std::vector<OBJPIECE> ROUTINEPIECES(const OBJIMAGE& IMAGE) {
   return PIECES;
 }
 
+std::vector<std::uint8_t> ROUTINECODE(const OBJIMAGE& IMAGE, int NUMBER) {
+  for (const OBJPIECE& PIECE : ROUTINEPIECES(IMAGE))
+    if (PIECE.NUMBER == NUMBER) return {IMAGE.CODE.begin() + PIECE.START, IMAGE.CODE.begin() + PIECE.END};
+  return {};
+}
+
 std::string DISASSEMBLE(const OBJIMAGE& IMAGE) {
   std::ostringstream OUT;
   const std::vector<OBJPIECE> PIECES = ROUTINEPIECES(IMAGE);

@@ -2,6 +2,7 @@
 // and the rules a loaded code image must keep for the target to run it.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct OBJCODEERROR : std::runtime_error {
 
 // The pieces of an image in address order (which is file order).
 std::vector<OBJPIECE> ROUTINEPIECES(const OBJIMAGE& IMAGE);
+// The bytes of the first piece of routine NUMBER; empty without one.
+std::vector<std::uint8_t> ROUTINECODE(const OBJIMAGE& IMAGE, int NUMBER);
 
 // The listing of an image: routines, end record, then each piece's code.
 // Never throws: bytes that do not decode are shown raw, marked "??".

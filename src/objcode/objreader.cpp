@@ -107,12 +107,3 @@ const OBJROUTINE* FINDROUTINE(const OBJIMAGE& IMAGE, int NUMBER) {
     if (R.NUMBER == NUMBER) return &R;
   return nullptr;
 }
-
-std::vector<std::uint8_t> ROUTINECODE(const OBJIMAGE& IMAGE, int NUMBER) {
-  const OBJROUTINE* ROUTINE = FINDROUTINE(IMAGE, NUMBER);
-  if (ROUTINE == nullptr) return {};
-  int END = static_cast<int>(IMAGE.CODE.size());
-  for (const OBJROUTINE& R : IMAGE.ROUTINES)
-    if (R.ADDRESS > ROUTINE->ADDRESS && R.ADDRESS < END) END = R.ADDRESS;
-  return {IMAGE.CODE.begin() + ROUTINE->ADDRESS, IMAGE.CODE.begin() + END};
-}

@@ -35,6 +35,3 @@ OBJIMAGE READOBJECT(const std::string& TEXT);
 
 // The routine with this number (its first entry record), or nullptr.
 const OBJROUTINE* FINDROUTINE(const OBJIMAGE& IMAGE, int NUMBER);
-// A routine's bytes: from its entry address to the next routine's entry
-// address above it, or to the end of the code.
-std::vector<std::uint8_t> ROUTINECODE(const OBJIMAGE& IMAGE, int NUMBER);

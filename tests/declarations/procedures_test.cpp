@@ -48,7 +48,7 @@ TEST(ParameterLayout, SlotsCopiesAndLocals) {
             "10 16 00 A2 A0 00 79 9D "  // c[1] := 'y' in the copy
             "60 08 80 18 "           // x := a
             "A1");
-  EXPECT_EQ(CODEOF(R, 2), "B5 00 04 50 08 80 0A A1");
+  EXPECTSAMECODE(CODEOF(R, 2), "B5 00 04 50 08 80 0A A1");
 }
 
 // Headings are numbered in the order they are written, nested ones
@@ -66,8 +66,8 @@ TEST(RoutineNumbers, HeadingOrderWithNesting) {
   EXPECT_EQ(NAMEOF(R, 1), "a       ");
   EXPECT_EQ(NAMEOF(R, 2), "b       ");
   EXPECT_EQ(NAMEOF(R, 3), "c       ");
-  EXPECT_EQ(CODEOF(R, 1), "B5 00 00 30 BE 02 A1");
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 00 30 BE 01 30 BE 03 A1");
+  EXPECTSAMECODE(CODEOF(R, 1), "B5 00 00 30 BE 02 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 00 30 BE 01 30 BE 03 A1");
 }
 
 // The completing heading takes no number and repeats no list; the body sees
@@ -82,8 +82,8 @@ TEST(ForwardDeclaration, CompletionKeepsParameters) {
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
   EXPECT_EQ(NUMBERSINFILE(R), (std::vector<int>{2, 1, 0}));
   EXPECT_EQ(NAMEOF(R, 1), "f       ");
-  EXPECT_EQ(CODEOF(R, 1), "B5 00 06 60 08 80 0C 60 0A 60 0C 9E A1");
-  EXPECT_EQ(CODEOF(R, 2), "B5 00 02 31 01 10 08 BE 01 A1");
+  EXPECTSAMECODE(CODEOF(R, 1), "B5 00 06 60 08 80 0C 60 0A 60 0C 9E A1");
+  EXPECTSAMECODE(CODEOF(R, 2), "B5 00 02 31 01 10 08 BE 01 A1");
 }
 
 struct HEADINGCASE {
@@ -162,7 +162,7 @@ TEST(ExternalRoutine, CalledByItsOwnNumber) {
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
   EXPECT_EQ(NUMBERSINFILE(R), (std::vector<int>{2, 0}));
   EXPECT_EQ(NAMEOF(R, 2), "q       ");
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 00 05 02 BB 01 2C 30 BE 02 00 BB 00 07 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 00 05 02 BB 01 2C 30 BE 02 00 BB 00 07 A1");
 }
 
 // Eleven nested procedures bring the bodies to level 12; a function declared
@@ -177,7 +177,7 @@ TEST(NestingLimit, ThirteenthLevelStaysAtTwelve) {
   const RUN R = COMPILETEXT(SOURCE);
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{13, 14, 173}})) << R.LISTING;
   EXPECT_EQ(NAMEOF(R, 12), "r12     ");
-  EXPECT_EQ(CODEOF(R, 12), "B5 00 04 60 08 80 0A 60 0A 80 00 A1");
+  EXPECTSAMECODE(CODEOF(R, 12), "B5 00 04 60 08 80 0A 60 0A 80 00 A1");
 }
 
 // A variable section after a routine's final semicolon: error 6, and the
@@ -239,7 +239,7 @@ TEST(ParameterLayout, FileParameterRefused) {
       "begin n := 1 end;\n"
       "begin end.\n");
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{2, 20, 186}})) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 1), "B5 00 04 01 80 0A A1");
+  EXPECTSAMECODE(CODEOF(R, 1), "B5 00 04 01 80 0A A1");
 }
 
 // A group whose type is missing still takes its 2-byte slots: c at 12.
@@ -250,7 +250,7 @@ TEST(ParameterLayout, GroupWithoutTypeKeepsSlots) {
       "begin c := 1 end;\n"
       "begin end.\n");
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{2, 20, 2}})) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 1), "B5 00 06 01 80 0C A1");
+  EXPECTSAMECODE(CODEOF(R, 1), "B5 00 06 01 80 0C A1");
 }
 
 // 32 set parameters fill 256 bytes, so the var parameter's slot ends at 264:
@@ -262,7 +262,7 @@ TEST(ParameterLayout, VarParameterSlotBeyond255) {
   SOURCE += ": st; var v: integer);\nbegin v := 1 end;\nbegin end.\n";
   const RUN R = COMPILETEXT(SOURCE);
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 1), "B5 01 02 20 01 08 9B 01 9E A1");
+  EXPECTSAMECODE(CODEOF(R, 1), "B5 01 02 20 01 08 9B 01 9E A1");
 }
 
 // A heading without a name gets a record of its own: eight blank characters,
@@ -275,9 +275,9 @@ TEST(RoutineBlock, NamelessHeadingCompiles) {
       "begin q end.\n");
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{2, 12, 2}})) << R.LISTING;
   EXPECT_EQ(NAMEOF(R, 1), "        ");
-  EXPECT_EQ(CODEOF(R, 1), "B5 00 02 01 80 08 A1");
+  EXPECTSAMECODE(CODEOF(R, 1), "B5 00 02 01 80 08 A1");
   EXPECT_EQ(NAMEOF(R, 2), "q       ");
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 00 30 BE 02 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 00 30 BE 02 A1");
 }
 
 struct FORWARDCASE {

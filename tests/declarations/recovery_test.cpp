@@ -27,7 +27,7 @@ TEST_P(DeclarationRecovery, ErrorsAndWhatIsDeclared) {
   const RECOVERYCASE& C = GetParam();
   const COMPILED R = COMPILEMAIN(PROGRAM(C.DECLS, C.STATEMENT));
   EXPECT_EQ(MARKERSIN(R.OUTPUT.LISTING), MARKERSFOR(C.ERRORS)) << R.OUTPUT.LISTING;
-  EXPECT_EQ(R.CODE, C.CODE);
+  EXPECTSAMECODE(R.CODE, C.CODE);
 }
 
 // A declaration is reported at every earlier namesake it meets, where the

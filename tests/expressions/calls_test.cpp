@@ -87,9 +87,9 @@ TEST(CallLevels, ThreeDeepNesting) {
       "begin b end;\n"
       "begin a end.\n");
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 3), "B5 00 00 33 BE 01 32 BE 02 31 BE 03 01 83 08 A1");
-  EXPECT_EQ(CODEOF(R, 2), "B5 00 00 30 BE 03 A1");
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 02 30 BE 01 A1");
+  EXPECTSAMECODE(CODEOF(R, 3), "B5 00 00 33 BE 01 32 BE 02 31 BE 03 01 83 08 A1");
+  EXPECTSAMECODE(CODEOF(R, 2), "B5 00 00 30 BE 03 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 02 30 BE 01 A1");
 }
 
 TEST(CallLevels, RecursionAndExit) {
@@ -98,8 +98,8 @@ TEST(CallLevels, RecursionAndExit) {
       "procedure d; begin d; exit end;\n"
       "begin d end.\n");
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 1), "B5 00 00 31 BE 01 A1 A1");
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 00 30 BE 01 A1");
+  EXPECTSAMECODE(CODEOF(R, 1), "B5 00 00 31 BE 01 A1 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 00 30 BE 01 A1");
 }
 
 // A function whose result type was refused or is unknown still gets a mark
@@ -114,7 +114,7 @@ TEST(FunctionMark, RejectedResultTypeCountsTwoBytes) {
       "function h: nosuch; begin end;\n"
       "begin i := f; i := g; i := h end.\n");
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{4, 14, 120}, {5, 12, 123}, {6, 19, 104}})) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 02 40 02 BE 01 40 02 BE 02 40 02 BE 03 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 02 40 02 BE 01 40 02 BE 02 40 02 BE 03 A1");
 }
 
 // A record value parameter given an expression (succ of a record, refused):
@@ -128,7 +128,7 @@ TEST(StructuredArgument, ExpressionGetsTemporary) {
       "procedure q(v: r); begin end;\n"
       "begin q(succ(x)) end.\n");
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{5, 16, 125}})) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 08 30 10 0A 10 0E BE 01 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 08 30 10 0A 10 0E BE 01 A1");
 }
 
 }  // namespace

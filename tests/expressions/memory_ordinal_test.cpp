@@ -61,7 +61,7 @@ TEST(NewStatement, LostTargetTypeAllocatesNothing) {
       "var q: ^t;\n"
       "begin new(q) end.\n");
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{2, 16, 104}})) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), "B5 00 02 10 08 00 BD 07 A1");
+  EXPECTSAMECODE(CODEOF(R, 0), "B5 00 02 10 08 00 BD 07 A1");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(ControlTest, ForwardJumpsPatchedAfterTheBufferWasWritten) {
     SCOPED_TRACE("if");
     // false jump at 5, operand at 6; the end is 8 + 40 = 48
     const COMPILED C = COMPILEMAIN(PROGRAM(IB, "if b then " + LONGBODY("i")));
-    EXPECT_EQ(C.CODE, "50 09 B1 00 30" + REPEATED("80 08", 8));
+    EXPECTSAMECODE(C.CODE, "50 09 B1 00 30" + REPEATED("80 08", 8));
     // location 0006, value 0030: 255 - (6 + 48) = C9
     EXPECT_NE(C.OUTPUT.OBJECT.find("\nP200060030C9\n"), std::string::npos) << C.OUTPUT.OBJECT;
     EXPECT_EQ(C.IMAGE.END, ENDSUCCESS);
@@ -87,7 +87,7 @@ TEST(ControlTest, ForwardJumpsPatchedAfterTheBufferWasWritten) {
     SCOPED_TRACE("for");
     // entry jump at 8, operand at 9; body 11..50, FOR at 51
     const COMPILED C = COMPILEMAIN(PROGRAM(IK, "for i := 1 to 10 do " + LONGBODY("k")));
-    EXPECT_EQ(C.CODE, "10 08 01 0A 01 B2 00 33" + REPEATED("80 0A", 8) + " 91 00 0B");
+    EXPECTSAMECODE(C.CODE, "10 08 01 0A 01 B2 00 33" + REPEATED("80 0A", 8) + " 91 00 0B");
     // location 0009, value 0033: 255 - (9 + 51) = C3
     EXPECT_NE(C.OUTPUT.OBJECT.find("\nP200090033C3\n"), std::string::npos) << C.OUTPUT.OBJECT;
     EXPECT_EQ(C.IMAGE.END, ENDSUCCESS);

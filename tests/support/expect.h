@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "objcode/disasm.h"
 #include "objcode/objreader.h"
 #include "support/harness.h"
 #include "symbols/symbols.h"
@@ -69,7 +70,10 @@ inline std::ostream& operator<<(std::ostream& OS, const MARKED& M) {
 
 // The marker line for the errors of one source line, laid out as the listing
 // does: a caret at column 6 + position unless earlier numbers have used the
-// columns up, a comma for a position not beyond the previous caret.
+// columns up, a comma for a position not beyond the previous caret. This is a
+// copy of the listing's rule, so that expectations can be written as
+// (line, position, number); the listing tests that spell marker lines out
+// literally pin the rule itself, so a fault in both copies cannot hide.
 inline std::string MARKERLINE(const std::vector<ERR>& ERRORS) {
   std::string M = " **** ";
   int LASTPOS = 0, FREEPOS = 1;
@@ -181,11 +185,28 @@ inline COMPILED COMPILEMAIN(const std::string& SOURCE) {
   return C;
 }
 
+// Code given as hex text, disassembled as one routine at address 0, so that a
+// mismatch shows instructions rather than bytes.
+inline std::string DISASSEMBLEDHEX(const std::string& HEX) {
+  OBJIMAGE IMAGE;
+  std::istringstream BYTES(HEX);
+  unsigned VALUE;
+  while (BYTES >> std::hex >> VALUE) IMAGE.CODE.push_back(static_cast<std::uint8_t>(VALUE));
+  IMAGE.ROUTINES.push_back({0, "code    ", 0});
+  IMAGE.END = ENDSUCCESS;
+  return DISASSEMBLE(IMAGE);
+}
+
+// Compares code as hex text; a mismatch prints both sides disassembled.
+inline void EXPECTSAMECODE(const std::string& GOT, const std::string& WANT) {
+  EXPECT_EQ(GOT, WANT) << "compiled:\n" << DISASSEMBLEDHEX(GOT) << "expected:\n" << DISASSEMBLEDHEX(WANT);
+}
+
 // A program expected to compile without any error to exactly CODE.
 inline void EXPECTCODE(const std::string& DECLS, const std::string& STATEMENTS, const std::string& CODE) {
   SCOPED_TRACE(STATEMENTS);
   const COMPILED C = COMPILEMAIN(PROGRAM(DECLS, STATEMENTS));
-  EXPECT_EQ(C.CODE, CODE);
+  EXPECTSAMECODE(C.CODE, CODE);
   EXPECT_EQ(C.IMAGE.END, ENDSUCCESS);
   EXPECT_TRUE(LISTEDMARKERS(C.OUTPUT.LISTING).empty()) << C.OUTPUT.LISTING;
 }
@@ -204,5 +225,5 @@ struct STATEMENTCASE {
 inline void EXPECTMAINCODE(const std::string& SOURCE, const std::string& CODE, const std::vector<ERR>& ERRORS) {
   const RUN R = COMPILETEXT(SOURCE);
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(ERRORS)) << R.LISTING;
-  EXPECT_EQ(CODEOF(R, 0), CODE);
+  EXPECTSAMECODE(CODEOF(R, 0), CODE);
 }
