@@ -97,6 +97,8 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   CONSOLE.STREAM = &FCONSOLE;
   MAPFILE = OPTIONS.MAP;
   CONSOLEWATCHED = OPTIONS.WATCHED;
+  DIAGNOSTICS.STREAM = OPTIONS.DIAGNOSTICS;
+  DIAGNOSTICNAME = SOURCENAME;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
   MAPBEGIN(SOURCENAME);
 
@@ -121,6 +123,7 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   FLUSHTEXT(CONSOLE);
   FLUSHTEXT(LISTFILE);
   FLUSHTEXT(OUTFILE);
+  FLUSHTEXT(DIAGNOSTICS);
 
   // A run whose files failed gets no summary, and the end record goes out
   // only once the listing is safe, so a failed run never leaves an object

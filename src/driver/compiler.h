@@ -34,6 +34,8 @@ std::string MAPNAME(const std::string& SOURCENAME);
 struct COMPILEOPTIONS {
   std::ostream* MAP = nullptr;  // the source map (korvalen -g); nothing else changes with it
   bool WATCHED = false;         // someone watches the console: each error block is flushed
+  // Every error listed, also one line each "SOURCENAME:LINE:COLUMN: error N: text".
+  std::ostream* DIAGNOSTICS = nullptr;
 };
 
 // Compiles SOURCE into OBJECT and LISTING, reporting on CONSOLE. SOURCENAME

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "driver/compiler.h"
+#include "tools/args.h"
 
 namespace {  // this compiler's own helpers
 
@@ -52,9 +53,32 @@ bool SAMEFILE(const struct stat& A, const std::string& NAME) {
   return ::stat(NAME.c_str(), &B) == 0 && A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
-// The source name: the first argument, or one line typed at the prompt.
-std::string SOURCENAMEOF(int ARGC, char** ARGV) {
-  if (ARGC > 1) return ARGV[1];
+constexpr const char* USAGE = "usage: korvalen [-g] [--diagnostics=gnu] [--help] [--version] [--] [FILE]\n";
+
+constexpr const char* HELP =
+    "Compiles the Pascal source FILE into the object file FILE.obp and the\n"
+    "listing FILE.lst beside it (the name cut at its first \".\"). Without FILE,\n"
+    "the name is asked for. Errors are listed under their lines and shown on the\n"
+    "console with a summary.\n"
+    "\n"
+    "Options:\n"
+    "  -g                 also write FILE.map, the source map korvalen-run uses to\n"
+    "                     name source lines\n"
+    "  --diagnostics=gnu  also write every error to standard error as\n"
+    "                     FILE:LINE:COLUMN: error N: text\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "  --                 end of options (for a FILE that starts with \"-\")\n"
+    "\n"
+    "Exit status:\n"
+    "  0  compiled, with or without errors: the object file ends in P9 on success,\n"
+    "     in P1010000 otherwise\n"
+    "  1  no such file\n"
+    "  2  a file could not be opened, read or written, or a wrong call\n";
+
+// The source name: the operand, or one line typed at the prompt.
+std::string SOURCENAMEOF(const COMMANDLINE& LINE) {
+  if (!LINE.OPERANDS.empty()) return LINE.OPERANDS.front();
   std::cout << "Korvalen object file to load> " << std::flush;
   std::string NAME;
   if (!std::getline(std::cin, NAME)) return "";
@@ -63,13 +87,26 @@ std::string SOURCENAMEOF(int ARGC, char** ARGV) {
 }
 
 int RUN(int ARGC, char** ARGV) {
-  WRITEBANNER(std::cout);
-  const bool WITHMAP = ARGC > 1 && std::string(ARGV[1]) == "-g";
-  if (WITHMAP) {
-    ARGC -= 1;
-    ARGV += 1;
+  const COMMANDLINE LINE = READCOMMANDLINE(ARGC, ARGV, {{"-g", false}, {"--diagnostics", true}});
+  std::string WRONG = LINE.WRONG;
+  if (WRONG.empty() && LINE.OPERANDS.size() > 1) WRONG = "more than one file";
+  if (WRONG.empty() && HASOPTION(LINE, "--diagnostics") && OPTIONVALUE(LINE, "--diagnostics") != "gnu")
+    WRONG = "--diagnostics takes gnu";
+  if (!WRONG.empty()) {
+    std::cerr << "korvalen: " << WRONG << '\n' << USAGE;
+    return EXITIOFAILURE;
   }
-  const std::string NAME = SOURCENAMEOF(ARGC, ARGV);
+  if (LINE.HELP) {
+    std::cout << USAGE << HELP;
+    return EXITCOMPILED;
+  }
+  if (LINE.VERSION) {
+    std::cout << VERSIONLINE("korvalen");
+    return EXITCOMPILED;
+  }
+  const bool WITHMAP = HASOPTION(LINE, "-g");
+  WRITEBANNER(std::cout);
+  const std::string NAME = SOURCENAMEOF(LINE);
 
   // OPENFILES: the source must exist and be a plain file that neither
   // output would overwrite.
@@ -104,6 +141,7 @@ int RUN(int ARGC, char** ARGV) {
   COMPILEOPTIONS OPTIONS;
   OPTIONS.MAP = WITHMAP ? &MAPFILE : nullptr;
   OPTIONS.WATCHED = ::isatty(STDOUT_FILENO) == 1;
+  if (HASOPTION(LINE, "--diagnostics")) OPTIONS.DIAGNOSTICS = &std::cerr;
   RUNRESULT RESULT = COMPILE(INFILE, NAME, OUTFILE, LISTFILE, std::cout, OPTIONS);
   if (RESULT.STATUS != EXITCOMPILED) return REPORT(RESULT.FAILURE);
   OUTFILE.close();

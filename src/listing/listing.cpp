@@ -11,6 +11,8 @@ int SOURCEPOS, SOURCEEND;
 TEXTOUT LISTFILE;
 TEXTOUT CONSOLE;
 bool CONSOLEWATCHED;
+TEXTOUT DIAGNOSTICS;
+std::string DIAGNOSTICNAME;
 
 std::array<unsigned char, MAXCHCNT + 1> LINE;
 int LINELENGTH;
@@ -172,6 +174,24 @@ void ENDLINE() {
     PUTTEXT(LISTFILE, " = ");
     PUTTEXT(LISTFILE, std::string_view(TEXT.data(), ALPHALEN));
     PUTCHAR(LISTFILE, '\n');
+  }
+  if (DIAGNOSTICS.STREAM != nullptr) {
+    for (int K = 1; K <= ERRINX; ++K) {
+      const int NMR = ERRLIST[K].NMR;
+      const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
+      const std::string_view WORDS(TEXT.data(), ALPHALEN);
+      PUTTEXT(DIAGNOSTICS, DIAGNOSTICNAME);
+      PUTCHAR(DIAGNOSTICS, ':');
+      PUTNUMBER(DIAGNOSTICS, LINECOUNT, 1);
+      PUTCHAR(DIAGNOSTICS, ':');
+      // The caret stands under the column before the scanner's position.
+      PUTNUMBER(DIAGNOSTICS, std::max(ERRLIST[K].POS - 1, 1), 1);
+      PUTTEXT(DIAGNOSTICS, ": error ");
+      PUTNUMBER(DIAGNOSTICS, NMR, 1);
+      PUTTEXT(DIAGNOSTICS, ": ");
+      PUTTEXT(DIAGNOSTICS, WORDS.substr(0, WORDS.find_last_not_of(' ') + 1));
+      PUTCHAR(DIAGNOSTICS, '\n');
+    }
   }
   // Someone watching sees each block as it is found.
   if (CONSOLEWATCHED) {

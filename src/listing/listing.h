@@ -39,6 +39,10 @@ extern int SOURCEPOS, SOURCEEND;
 extern TEXTOUT LISTFILE;      // the listing
 extern TEXTOUT CONSOLE;
 extern bool CONSOLEWATCHED;  // each error block goes out at once, else all at the end
+// With a stream: every error the listing shows, also as one line
+// "NAME:LINE:COLUMN: error N: text", the column that of the caret.
+extern TEXTOUT DIAGNOSTICS;
+extern std::string DIAGNOSTICNAME;
 
 extern std::array<unsigned char, MAXCHCNT + 1> LINE;  // indexed 1..LINELENGTH
 extern int LINELENGTH;

@@ -23,6 +23,9 @@ struct RUNOPTIONS {
   long long STEPS = 0;  // instructions allowed; 0 for no limit
   bool TRACE = false;   // one line per instruction to ERR
   bool PROFILE = false; // instruction counts to ERR after the run
+  // A run-time error with a source line as "SOURCE:LINE: run-time error: ...",
+  // the form editors read.
+  bool GNUFORM = false;
 };
 
 // The standard files of a run. input and keyboard read the descriptor INFD,

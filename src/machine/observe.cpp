@@ -105,6 +105,12 @@ void WATCHSTEP(int AT) {
   if (PROFILING) ADDRESSCOUNTS[static_cast<std::size_t>(AT - CODEBASE)] += 1;
 }
 
+int SOURCELINEAT(int AT, std::string& SOURCE) {
+  if (MAPWATCHED == nullptr) return 0;
+  SOURCE = MAPWATCHED->SOURCE;
+  return LINEOF(*MAPWATCHED, AT - CODEBASE);
+}
+
 std::string PLACE(int AT) {
   const int CODEADDRESS = AT - CODEBASE;
   const int LINE = MAPWATCHED != nullptr ? LINEOF(*MAPWATCHED, CODEADDRESS) : 0;

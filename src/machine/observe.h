@@ -13,6 +13,9 @@ void WATCHSTEP(int AT);
 // " at line 12 of prog.pas (routine calc, code address 01F3)"; without a
 // line for AT, only the part in parentheses.
 std::string PLACE(int AT);
+// The source line of the code at AT by the map, and the map's source name;
+// 0 without a map or a line for it.
+int SOURCELINEAT(int AT, std::string& SOURCE);
 // The trace lines still buffered, then (after the error line, if any) the
 // profile, to ERR.
 void ENDTRACE();

@@ -14,7 +14,12 @@ RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO,
     EXECUTEPROGRAM(OPTIONS.TRACE || OPTIONS.PROFILE);
   } catch (const MACHINEFAULT& F) {
     REPORT.STATUS = RUNFAILED;
-    REPORT.MESSAGE = "korvalen-run: run-time error: " + F.WHAT + PLACE(F.ADDRESS);
+    std::string SOURCE;
+    const int LINE = OPTIONS.GNUFORM ? SOURCELINEAT(F.ADDRESS, SOURCE) : 0;
+    if (LINE > 0)
+      REPORT.MESSAGE = SOURCE + ":" + std::to_string(LINE) + ": run-time error: " + F.WHAT;
+    else
+      REPORT.MESSAGE = "korvalen-run: run-time error: " + F.WHAT + PLACE(F.ADDRESS);
   }
   // What the program wrote comes out before anything the machine says.
   REPORT.OUTPUTFAILED = !CLOSEFILES();

@@ -1,4 +1,4 @@
-// korvalen-dump FILE.obp: prints the routines and their code, and verifies the file.
+// korvalen-dump [options] FILE.obp: prints the routines and their code, and verifies the file.
 // The listing goes to standard output; when the file is malformed, the listing
 // holds what could be read and the one-line reason goes to standard error.
 // Exit status: 0 well formed, 1 malformed, 2 usage error or unreadable file.
@@ -8,13 +8,46 @@
 #include <sstream>
 
 #include "objcode/disasm.h"
+#include "tools/args.h"
+
+namespace {
+
+constexpr const char* USAGE = "usage: korvalen-dump [--help] [--version] [--] FILE.obp\n";
+
+constexpr const char* HELP =
+    "Prints the routines of the object file FILE.obp and a disassembly of each,\n"
+    "and verifies the file: check bytes, an end record, whole instructions, jump\n"
+    "targets inside their routine, called routines announced.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the file is well formed\n"
+    "  1  the file is malformed (the listing shows what could be read)\n"
+    "  2  the file cannot be read, or a wrong call\n";
+
+}  // namespace
 
 int main(int ARGC, char** ARGV) {
-  if (ARGC != 2) {
-    std::cerr << "usage: korvalen-dump FILE\n";
+  const COMMANDLINE LINE = READCOMMANDLINE(ARGC, ARGV, {});
+  std::string WRONG = LINE.WRONG;
+  if (WRONG.empty() && !LINE.HELP && !LINE.VERSION && LINE.OPERANDS.size() != 1)
+    WRONG = LINE.OPERANDS.empty() ? "no object file" : "more than one object file";
+  if (!WRONG.empty()) {
+    std::cerr << "korvalen-dump: " << WRONG << '\n' << USAGE;
     return 2;
   }
-  const std::string NAME = ARGV[1];
+  if (LINE.HELP) {
+    std::cout << USAGE << HELP;
+    return 0;
+  }
+  if (LINE.VERSION) {
+    std::cout << VERSIONLINE("korvalen-dump");
+    return 0;
+  }
+  const std::string NAME = LINE.OPERANDS.front();
   std::error_code EC;
   std::ifstream FROM(NAME, std::ios::binary);
   if (!FROM || std::filesystem::is_directory(NAME, EC)) {

@@ -1,4 +1,4 @@
-// korvalen-run [--trace] [--profile] [--steps N] FILE.obp: runs an object
+// korvalen-run [options] FILE.obp: runs an object
 // file, with the source map FILE.map beside it when there is one.
 // Exit status: 0 the program ended, 1 the file is malformed or of a failed
 // compilation, 2 a wrong call or an unreadable file, 3 a run-time error.
@@ -10,11 +10,35 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "tools/args.h"
 
 namespace {
 
-int USAGE() {
-  std::cerr << "usage: korvalen-run [--trace] [--profile] [--steps N] FILE.obp\n";
+constexpr const char* USAGE =
+    "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--help] [--version] [--] FILE.obp\n";
+
+constexpr const char* HELP =
+    "Runs the object file FILE.obp on the machine: input and keyboard read\n"
+    "standard input, output writes standard output, declared text files are the\n"
+    "files named in reset and rewrite. With FILE.map beside it (korvalen -g),\n"
+    "run-time errors name the source line.\n"
+    "\n"
+    "Options:\n"
+    "  --trace            write every instruction executed to standard error\n"
+    "  --profile          after the run, instructions executed per routine and line\n"
+    "  --steps N          stop the run after N instructions (a run-time error)\n"
+    "  --diagnostics=gnu  a run-time error with a source line as FILE:LINE: run-time error: text\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the program ended (halt, or the end of the main program)\n"
+    "  1  the file is malformed, or of a failed compilation\n"
+    "  2  the file cannot be read, standard output failed, or a wrong call\n"
+    "  3  a run-time error, the step limit included\n";
+
+int WRONGCALL(const std::string& WHY) {
+  std::cerr << "korvalen-run: " << WHY << '\n' << USAGE;
   return RUNUNREADABLE;
 }
 
@@ -40,29 +64,32 @@ std::string MAPBESIDE(const std::string& OBJECT) {
 }  // namespace
 
 int main(int ARGC, char** ARGV) {
-  RUNOPTIONS OPTIONS;
-  std::string NAME;
-  for (int I = 1; I < ARGC; ++I) {
-    const std::string ARG = ARGV[I];
-    if (ARG == "--trace") {
-      OPTIONS.TRACE = true;
-    } else if (ARG == "--profile") {
-      OPTIONS.PROFILE = true;
-    } else if (ARG == "--steps") {
-      if (++I == ARGC) return USAGE();
-      const std::string N = ARGV[I];
-      if (N.empty() || N.size() > 18 || N.find_first_not_of("0123456789") != std::string::npos) return USAGE();
-      OPTIONS.STEPS = std::stoll(N);
-      if (OPTIONS.STEPS == 0) return USAGE();
-    } else if (!ARG.empty() && ARG[0] == '-') {
-      return USAGE();
-    } else if (NAME.empty()) {
-      NAME = ARG;
-    } else {
-      return USAGE();
-    }
+  const COMMANDLINE LINE =
+      READCOMMANDLINE(ARGC, ARGV, {{"--trace", false}, {"--profile", false}, {"--steps", true}, {"--diagnostics", true}});
+  if (!LINE.WRONG.empty()) return WRONGCALL(LINE.WRONG);
+  if (LINE.HELP) {
+    std::cout << USAGE << HELP;
+    return RUNENDED;
   }
-  if (NAME.empty()) return USAGE();
+  if (LINE.VERSION) {
+    std::cout << VERSIONLINE("korvalen-run");
+    return RUNENDED;
+  }
+  RUNOPTIONS OPTIONS;
+  OPTIONS.TRACE = HASOPTION(LINE, "--trace");
+  OPTIONS.PROFILE = HASOPTION(LINE, "--profile");
+  if (HASOPTION(LINE, "--steps")) {
+    const std::string N = OPTIONVALUE(LINE, "--steps");
+    if (N.empty() || N.size() > 18 || N.find_first_not_of("0123456789") != std::string::npos) return WRONGCALL("--steps takes a number");
+    OPTIONS.STEPS = std::stoll(N);
+    if (OPTIONS.STEPS == 0) return WRONGCALL("--steps takes a number above 0");
+  }
+  if (HASOPTION(LINE, "--diagnostics")) {
+    if (OPTIONVALUE(LINE, "--diagnostics") != "gnu") return WRONGCALL("--diagnostics takes gnu");
+    OPTIONS.GNUFORM = true;
+  }
+  if (LINE.OPERANDS.size() != 1) return WRONGCALL(LINE.OPERANDS.empty() ? "no object file" : "more than one object file");
+  const std::string NAME = LINE.OPERANDS.front();
 
   std::string TEXT;
   if (!READWHOLE(NAME, TEXT)) {

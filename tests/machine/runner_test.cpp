@@ -65,12 +65,16 @@ class Runner : public ::testing::Test {
   std::string OUT, ERR;
 };
 
+// A wrong call names what is wrong, then shows the usage line.
 TEST_F(Runner, WrongCallsShowTheUsage) {
   WRITEFILE(DIR / "p.obp", OBJECTFILE("p", {0xB5, 0, 0, 0xA1}));
-  const std::string USAGE = "usage: korvalen-run [--trace] [--profile] [--steps N] FILE.obp\n";
-  for (const char* ARGS : {"", "--fast p.obp", "p.obp p.obp", "--steps", "--steps x p.obp", "--steps 0 p.obp"}) {
+  const std::string USAGE =
+      "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--help] [--version] [--] FILE.obp\n";
+  for (const char* ARGS : {"", "--fast p.obp", "p.obp p.obp", "--steps", "--steps x p.obp", "--steps 0 p.obp",
+                           "--diagnostics=xml p.obp", "--trace=1 p.obp"}) {
     EXPECT_EQ(RUNS(ARGS), 2) << ARGS;
-    EXPECT_EQ(ERR, USAGE) << ARGS;
+    EXPECT_EQ(ERR.rfind("korvalen-run: ", 0), 0u) << ARGS << ": " << ERR;
+    EXPECT_TRUE(ERR.ends_with("\n" + USAGE)) << ARGS << ": " << ERR;
   }
 }
 

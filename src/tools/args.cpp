@@ -1,0 +1,64 @@
+#include "tools/args.h"
+
+COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<OPTIONSPEC>& KNOWN) {
+  COMMANDLINE LINE;
+  bool OPTIONSENDED = false;
+  for (int I = 1; I < ARGC; ++I) {
+    const std::string ARG = ARGV[I];
+    if (OPTIONSENDED || ARG.empty() || ARG[0] != '-' || ARG == "-") {
+      LINE.OPERANDS.push_back(ARG);
+      continue;
+    }
+    if (ARG == "--") {
+      OPTIONSENDED = true;
+      continue;
+    }
+    if (ARG == "--help") {
+      LINE.HELP = true;
+      continue;
+    }
+    if (ARG == "--version") {
+      LINE.VERSION = true;
+      continue;
+    }
+    const std::size_t EQUALS = ARG.find('=');
+    const std::string NAME = ARG.substr(0, EQUALS);
+    const OPTIONSPEC* SPEC = nullptr;
+    for (const OPTIONSPEC& S : KNOWN)
+      if (NAME == S.NAME) SPEC = &S;
+    if (SPEC == nullptr) {
+      LINE.WRONG = "unknown option " + ARG;
+      return LINE;
+    }
+    if (!SPEC->TAKESVALUE) {
+      if (EQUALS != std::string::npos) {
+        LINE.WRONG = "option " + NAME + " takes no value";
+        return LINE;
+      }
+      LINE.OPTIONS.push_back({NAME, ""});
+    } else if (EQUALS != std::string::npos) {
+      LINE.OPTIONS.push_back({NAME, ARG.substr(EQUALS + 1)});
+    } else if (I + 1 < ARGC) {
+      LINE.OPTIONS.push_back({NAME, ARGV[++I]});
+    } else {
+      LINE.WRONG = "option " + NAME + " needs a value";
+      return LINE;
+    }
+  }
+  return LINE;
+}
+
+bool HASOPTION(const COMMANDLINE& LINE, const std::string& NAME) {
+  for (const auto& [OPTION, VALUE] : LINE.OPTIONS)
+    if (OPTION == NAME) return true;
+  return false;
+}
+
+std::string OPTIONVALUE(const COMMANDLINE& LINE, const std::string& NAME) {
+  std::string LAST;
+  for (const auto& [OPTION, VALUE] : LINE.OPTIONS)
+    if (OPTION == NAME) LAST = VALUE;
+  return LAST;
+}
+
+std::string VERSIONLINE(const std::string& PROGRAM) { return PROGRAM + " (Korvalen) 1.4\n"; }

@@ -1,0 +1,28 @@
+// The command line of the three executables, read one way: an argument that
+// starts with "-" is an option, "--" ends the options, the rest are operands.
+// Every executable answers --help and --version; an unknown option or a
+// missing value is a wrong call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct OPTIONSPEC {
+  const char* NAME;    // "-g", "--trace", "--steps"
+  bool TAKESVALUE;     // the value follows as the next argument or after "="
+};
+
+struct COMMANDLINE {
+  std::vector<std::pair<std::string, std::string>> OPTIONS;  // name and value, in order
+  std::vector<std::string> OPERANDS;
+  bool HELP = false, VERSION = false;
+  std::string WRONG;  // why the call is wrong, empty when it is not
+};
+
+COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<OPTIONSPEC>& KNOWN);
+// Whether the option NAME was given, and its last value.
+bool HASOPTION(const COMMANDLINE& LINE, const std::string& NAME);
+std::string OPTIONVALUE(const COMMANDLINE& LINE, const std::string& NAME);
+
+// The version line every executable prints for --version.
+std::string VERSIONLINE(const std::string& PROGRAM);
