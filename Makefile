@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-asan fuzz clean
+.PHONY: all build demo test test-asan fuzz install uninstall clean
 
 all: build
 
@@ -40,6 +40,16 @@ fuzz:
 	cp tests/fuzz/tokens/* $(FUZZ_BUILD)/corpus/tokens/
 	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=32768 -timeout=5 -rss_limit_mb=256 -dict=fuzz/pascal.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/compile
 	$(FUZZ_BUILD)/token_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=5 -rss_limit_mb=256 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/tokens
+
+# make install PREFIX=DIR: the executables under DIR/bin, the manual pages
+# under DIR/share/man/man1; make uninstall removes what was installed.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs rm -f < $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
