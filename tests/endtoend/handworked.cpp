@@ -4,6 +4,10 @@
 // Each expected output is worked out by hand beside its program.
 #include "endtoend/corpus.h"
 
+#include <filesystem>
+
+#include "support/files.h"
+
 std::vector<PROGRAMCASE> HANDPROGRAMS() {
   std::vector<PROGRAMCASE> CASES;
 
@@ -150,5 +154,14 @@ std::vector<PROGRAMCASE> HANDPROGRAMS() {
                    "end.\n",
                    "", "called\n 42 0\n"});
 
+  // The examples that Free Pascal cannot build, read from examples/. linked:
+  // 1, 4, 9, 16, 25 pushed in turn make the list 25 16 9 4 1; reversed, it
+  // prints in the order pushed, each in 4 columns, then release frees it.
+  // report: the title line and ten rows make 11 lines in report.txt; each
+  // readln passes one, so the count is 11.
+  CASES.push_back({"example_linked", READFILE(std::filesystem::path(KORVALEN_EXAMPLES) / "linked.pas"), "",
+                   "   1   4   9  16  25\n"});
+  CASES.push_back({"example_report", READFILE(std::filesystem::path(KORVALEN_EXAMPLES) / "report.pas"), "",
+                   "report.txt holds 11 lines\n"});
   return CASES;
 }

@@ -4,6 +4,11 @@
 // so the expectation is not this system's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "endtoend/corpus.h"
 #include "support/running.h"
 
@@ -45,5 +50,21 @@ class HandProgram : public ::testing::TestWithParam<PROGRAMCASE> {};
 TEST_P(HandProgram, PrintsWhatWasWorkedOut) { EXPECTRUN(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(ByHand, HandProgram, ::testing::ValuesIn(HANDPROGRAMS()), NAMEOF);
+
+// Every example a newcomer tries is run with its expected output: beside it
+// from Free Pascal, or worked out by hand.
+TEST(Examples, EveryOneIsRun) {
+  std::vector<std::string> RUN;
+  for (const PROGRAMCASE& P : FILEPROGRAMS()) RUN.push_back(P.NAME);
+  for (const PROGRAMCASE& P : HANDPROGRAMS()) RUN.push_back(P.NAME);
+  int EXAMPLES = 0;
+  for (const auto& ENTRY : std::filesystem::directory_iterator(KORVALEN_EXAMPLES)) {
+    if (ENTRY.path().extension() != ".pas") continue;
+    EXAMPLES += 1;
+    const std::string NAME = "example_" + ENTRY.path().stem().string();
+    EXPECT_NE(std::find(RUN.begin(), RUN.end(), NAME), RUN.end()) << NAME;
+  }
+  EXPECT_GT(EXAMPLES, 0);
+}
 
 }  // namespace
