@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "driver/compiler.h"
+#include "machine/machine.h"
 #include "objcode/disasm.h"
 #include "objcode/objreader.h"
 
@@ -122,4 +123,59 @@ std::string TOKENSOURCE(const std::uint8_t* DATA, std::size_t SIZE) {
     COLUMN = TOKEN == "\n" ? 0 : COLUMN + TOKEN.size() + 1;
   }
   return TEXT;
+}
+
+namespace {
+
+constexpr long long FUZZSTEPS = 200000;
+const char* const FUZZINPUT = "12 -7 x\nabc\n\n32767 y";
+
+struct MACHINERUN {
+  RUNREPORT REPORT;
+  std::string OUTPUT, ERRORS;
+};
+
+MACHINERUN RUNONCE(const OBJIMAGE& IMAGE) {
+  std::istringstream INPUT(FUZZINPUT);
+  std::ostringstream OUTPUT, ERRORS;
+  RUNIO IO;
+  IO.INPUT = &INPUT;
+  IO.OUT = &OUTPUT;
+  IO.ERR = &ERRORS;
+  IO.HOSTFILES = false;
+  RUNOPTIONS OPTIONS;
+  OPTIONS.STEPS = FUZZSTEPS;
+  MACHINERUN R;
+  R.REPORT = RUNIMAGE(IMAGE, nullptr, IO, OPTIONS);
+  R.OUTPUT = OUTPUT.str();
+  R.ERRORS = ERRORS.str();
+  return R;
+}
+
+}  // namespace
+
+std::string CHECKMACHINE(const std::string& OBJECTTEXT) {
+  OBJIMAGE IMAGE;
+  try {
+    IMAGE = READOBJECT(OBJECTTEXT);
+  } catch (const OBJFORMATERROR&) {
+    return "";  // refused before it runs
+  }
+  if (!LOADPROBLEM(IMAGE).empty()) return "";
+  const MACHINERUN A = RUNONCE(IMAGE);
+  const MACHINERUN B = RUNONCE(IMAGE);
+  if (A.REPORT.STATUS != RUNENDED && A.REPORT.STATUS != RUNFAILED) return "a run ended with another status";
+  if (A.REPORT.STEPS > FUZZSTEPS) return "a run went past its step limit";
+  if ((A.REPORT.STATUS == RUNFAILED) != (A.REPORT.MESSAGE.rfind("korvalen-run: run-time error: ", 0) == 0))
+    return "a run-time error without its message, or the reverse";
+  if (A.OUTPUT != B.OUTPUT || A.ERRORS != B.ERRORS || A.REPORT.STATUS != B.REPORT.STATUS ||
+      A.REPORT.STEPS != B.REPORT.STEPS || A.REPORT.OPCODES != B.REPORT.OPCODES)
+    return "a second run of the same image went otherwise";
+  return "";
+}
+
+std::string CHECKCOMPILEDRUN(const std::string& SOURCE) {
+  const OUTPUTS A = COMPILED(SOURCE);
+  if (!A.OBJECT.ends_with("P9\n")) return "";
+  return CHECKMACHINE(A.OBJECT);
 }

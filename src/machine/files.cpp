@@ -11,6 +11,7 @@
 std::array<TEXTFILE, NRFILES> FILES;
 int CURRENTFILE;
 int RESUMEFILE;
+bool HOSTFILES;
 
 namespace {
 
@@ -109,6 +110,7 @@ void INITFILES(const RUNIO& IO) {
   FILES[OUTPUTFILE].OUT = &STANDARDOUT;
   CURRENTFILE = 0;
   RESUMEFILE = -1;
+  HOSTFILES = IO.HOSTFILES;
 }
 
 bool CLOSEFILES() {
@@ -180,7 +182,7 @@ void RESETFILE(const std::string& NAME) {
   DETACH(F);
   F.NAME = NAME;
   F.STATUS = STATUSNOFILE;
-  if (NAME.empty() || NAME.find('\0') != std::string::npos) return;
+  if (!HOSTFILES || NAME.empty() || NAME.find('\0') != std::string::npos) return;
   const int FD = ::open(NAME.c_str(), O_RDONLY | O_CLOEXEC);
   if (FD < 0) return;
   struct stat S;
@@ -202,7 +204,7 @@ void REWRITEFILE(const std::string& NAME) {
   DETACH(F);
   F.NAME = NAME;
   F.STATUS = STATUSNOCREATE;
-  if (NAME.empty() || NAME.find('\0') != std::string::npos) return;
+  if (!HOSTFILES || NAME.empty() || NAME.find('\0') != std::string::npos) return;
   const int FD = ::open(NAME.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (FD < 0) return;
   OUTBUFFER& OUT = NAMEDOUT[static_cast<std::size_t>(CURRENTFILE)];

@@ -51,6 +51,7 @@ extern int CURRENTFILE;  // selected by SFIL; 0 before the first
 // The file an enclosing read or write had selected, while eof, eoln or status
 // of another file in its items runs; -1 when none.
 extern int RESUMEFILE;
+extern bool HOSTFILES;  // declared files may open host files
 
 void INITFILES(const RUNIO& IO);
 // Writes out and closes everything still open, at the end of a run; true

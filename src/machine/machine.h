@@ -37,6 +37,9 @@ struct RUNIO {
   int OUTFD = -1;
   std::ostream* OUT = nullptr;
   std::ostream* ERR = nullptr;
+  // Declared text files open host files by the names the program gives;
+  // without, every reset and rewrite fails (status), as for untrusted code.
+  bool HOSTFILES = true;
 };
 
 struct RUNREPORT {

@@ -34,4 +34,16 @@ TEST(FuzzReplay, TokenInputs) {
   }
 }
 
+// Machine inputs: a first byte, even for object-file text, odd for a source.
+TEST(FuzzReplay, MachineInputs) {
+  const auto FILES = INPUTS("machine");
+  ASSERT_FALSE(FILES.empty());
+  for (const auto& FILE : FILES) {
+    const std::string BYTES = READFILE(FILE);
+    if (BYTES.empty()) continue;
+    const std::string TEXT = BYTES.substr(1);
+    EXPECT_EQ(static_cast<unsigned char>(BYTES[0]) % 2 == 0 ? CHECKMACHINE(TEXT) : CHECKCOMPILEDRUN(TEXT), "") << FILE;
+  }
+}
+
 }  // namespace
