@@ -36,7 +36,7 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_SANITIZE=ON -DKORVALEN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens
-	cp tests/fuzz/compile/* examples/*.pas $(FUZZ_BUILD)/corpus/compile/
+	cp tests/fuzz/compile/* examples/*.pas tests/programs/*.pas $(FUZZ_BUILD)/corpus/compile/
 	cp tests/fuzz/tokens/* $(FUZZ_BUILD)/corpus/tokens/
 	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=32768 -timeout=5 -rss_limit_mb=256 -dict=fuzz/pascal.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/compile
 	$(FUZZ_BUILD)/token_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=5 -rss_limit_mb=256 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/tokens
@@ -62,3 +62,20 @@ BENCH_BUILD ?= build-bench
 .PHONY: bench
 bench:
 	BENCH_BUILD=$(BENCH_BUILD) bash benchmarks/run
+
+# The playground (web/): the compiler and the machine built with Emscripten
+# into one static page in $(WEB_BUILD) (serve it: python3 -m http.server -d
+# $(WEB_BUILD)); the CMake tree is $(WEB_CMAKE_BUILD). web-test drives the page
+# in headless Chromium and holds its results to the native tools'.
+# Debian's emscripten finds its acorn under /usr/share/nodejs, which a
+# node from elsewhere does not search by itself.
+WEB_BUILD ?= build-web
+WEB_CMAKE_BUILD ?= build-wasm
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+.PHONY: web web-test
+web:
+	$(WEB_ENV) emcmake cmake -S web -B $(WEB_CMAKE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_SITE=$(abspath $(WEB_BUILD))
+	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
+
+web-test: build web
+	timeout --kill-after=15 900 /usr/bin/python3 web/test/playground_test.py --site $(WEB_BUILD) --native $(BUILD)

@@ -25,9 +25,7 @@ class DeclarationRecovery : public ::testing::TestWithParam<RECOVERYCASE> {};
 
 TEST_P(DeclarationRecovery, ErrorsAndWhatIsDeclared) {
   const RECOVERYCASE& C = GetParam();
-  const COMPILED R = COMPILEMAIN(PROGRAM(C.DECLS, C.STATEMENT));
-  EXPECT_EQ(MARKERSIN(R.OUTPUT.LISTING), MARKERSFOR(C.ERRORS)) << R.OUTPUT.LISTING;
-  EXPECTSAMECODE(R.CODE, C.CODE);
+  EXPECTSTATEMENT(C.DECLS, C.STATEMENT, C.CODE, C.ERRORS);
 }
 
 // A declaration is reported at every earlier namesake it meets, where the

@@ -18,9 +18,14 @@ std::vector<std::filesystem::path> INPUTS(const char* FOLDER) {
   return FILES;
 }
 
+// The kept inputs, and every example and end-to-end program, which seed the
+// fuzzer too.
 TEST(FuzzReplay, CompilerInputs) {
-  const auto FILES = INPUTS("compile");
+  auto FILES = INPUTS("compile");
   ASSERT_FALSE(FILES.empty());
+  for (const char* FOLDER : {KORVALEN_EXAMPLES, KORVALEN_PROGRAMS})
+    for (const auto& ENTRY : std::filesystem::directory_iterator(FOLDER))
+      if (ENTRY.path().extension() == ".pas") FILES.push_back(ENTRY.path());
   for (const auto& FILE : FILES) EXPECT_EQ(CHECKCOMPILE(READFILE(FILE)), "") << FILE;
 }
 

@@ -202,6 +202,15 @@ inline void EXPECTSAMECODE(const std::string& GOT, const std::string& WANT) {
   EXPECT_EQ(GOT, WANT) << "compiled:\n" << DISASSEMBLEDHEX(GOT) << "expected:\n" << DISASSEMBLEDHEX(WANT);
 }
 
+// One statement after declarations on line 1 (PROGRAM's layout): the listing
+// must mark exactly ERRORS and the statement's code must be CODE.
+inline void EXPECTSTATEMENT(const std::string& DECLS, const std::string& STATEMENT, const std::string& CODE,
+                            const std::vector<ERR>& ERRORS) {
+  const COMPILED C = COMPILEMAIN(PROGRAM(DECLS, STATEMENT));
+  EXPECT_EQ(MARKERSIN(C.OUTPUT.LISTING), MARKERSFOR(ERRORS)) << C.OUTPUT.LISTING;
+  EXPECTSAMECODE(C.CODE, CODE);
+}
+
 // A program expected to compile without any error to exactly CODE.
 inline void EXPECTCODE(const std::string& DECLS, const std::string& STATEMENTS, const std::string& CODE) {
   SCOPED_TRACE(STATEMENTS);
