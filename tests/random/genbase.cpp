@@ -21,6 +21,10 @@ bool ISORD(const TYPE* T) {
                           T->FORM == ENUMF);
 }
 
+bool UNSIGNEDTYPE(const TYPE* T) {
+  return T != nullptr && T->FORM == SUBRF && T->BASE != nullptr && T->BASE->FORM == INTF && T->LO >= 0;
+}
+
 const TYPE* FAMILY(const TYPE* T) { return T != nullptr && T->FORM == SUBRF ? T->BASE : T; }
 
 long SIZEOF(const TYPE* T) {

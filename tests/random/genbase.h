@@ -127,10 +127,20 @@ struct PROGRAM {
   std::vector<CONSTDEF> CONSTS;
   const TYPE* LINK = nullptr;  // the list link type, if the program has a list
   std::string HEAD;            // the global list head
+  long MAXLIST = 0;            // the list never holds more nodes
   std::string VALF, NEXTF;     // the node's value and link fields
   int COUNTER = 0;
   std::string NEWNAME(const std::string& PREFIX);
   TYPE* NEWTYPE();
+};
+
+// Locals no generated statement names except the one that made them: loop
+// control variables, loop counters, list cursors. Reused by later loops at
+// the same nesting, declared in the routine's variable section.
+struct HIDDEN {
+  std::vector<std::pair<std::string, const TYPE*>> DECLS;
+  std::map<std::string, std::size_t> USE;
+  std::map<std::string, std::vector<std::string>> NAMES;
 };
 
 // Where a statement or expression is being generated.
@@ -140,8 +150,8 @@ struct CTX {
   int FLOOR = 0;
   const ROUTINE* SELF = nullptr;  // nullptr in the main program
   std::vector<LOCALLEAF> LEAVES;
-  std::vector<std::pair<std::string, const TYPE*>>* EXTRA = nullptr;  // the routine's hidden locals
-  std::map<std::string, int>* LOOPUSE = nullptr;  // loop variables in use, by type name
+  HIDDEN* H = nullptr;     // the routine's hidden locals
+  bool FIXEDINDEX = false;  // indices of constants and unchanging leaves only
   bool INIT = false;       // initialising: literals and local leaves only
   bool INARM = false;      // inside a variant's arm: no calls of procedures, no tag changes
   bool INFUNC = false;     // inside a function or a procedure nested in one
@@ -158,13 +168,22 @@ struct EXPR {
   long LO = 0, HI = 0;      // ordinals: value bounds
   int PREC = 3;             // 0 relation, 1 adding, 2 multiplying, 3 factor
   bool SIGNED = false;      // starts with a sign
+  bool CONST = false;       // Free Pascal folds it while compiling, to VALUE
+  long VALUE = 0;
+  bool UNKNOWN = false;     // folded, but to a value not worked out here
+  // Free Pascal gives it an unsigned type (ord of a character or truth
+  // value, a subrange from 0, a constant of 128 to 255); an operation on two
+  // of them is done unsigned and wraps below 0, so one is made signed first.
+  bool USGN = false;
 };
+
+bool UNSIGNEDTYPE(const TYPE* T);
 
 // Expressions (genexpr.cpp).
 EXPR LITERAL(PROGRAM& P, long V);
 EXPR INTEXPR(CTX& C, int DEPTH, BUDGET& LEFT);
 EXPR INTIN(CTX& C, long LO, long HI, int DEPTH, BUDGET& LEFT);   // plain integer in LO..HI
-EXPR PLAININT(const EXPR& E);                                    // typed as integer itself
+EXPR PLAININT(PROGRAM& P, const EXPR& E);                        // typed as integer itself
 EXPR ORDINAL(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT);    // a value T may hold
 EXPR BOOLEXPR(CTX& C, int DEPTH, BUDGET& LEFT);
 EXPR SETEXPR(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT);
@@ -177,17 +196,34 @@ bool ACCESS(CTX& C, const TYPE* T, bool FAMILYONLY, bool FORWRITE, int DEPTH, BU
 bool HASACCESS(const CTX& C, const TYPE* T, bool FAMILYONLY, bool FORWRITE);
 // An actual parameter list for R, in parentheses (empty without parameters).
 // FIRST, when not empty, is the text of the first argument.
-std::string ARGUMENTS(CTX& C, const ROUTINE& R, BUDGET& LEFT, const std::string& FIRST);
+std::string ARGUMENTS(CTX& C, const ROUTINE& R, int DEPTH, BUDGET& LEFT, const std::string& FIRST);
 bool CALLABLE(const CTX& C, const ROUTINE& R, const BUDGET& LEFT);
 std::vector<const ROUTINE*> VISIBLEROUTINES(const CTX& C);
 
 // Statements (genstmt.cpp).
 std::string STATEMENTS(CTX& C, BUDGET& LEFT, int DEPTH, int COUNT);
 std::string STATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string POOLVAR(CTX& C, const std::string& KEY, const TYPE* T, const std::string& PREFIX);
+void RELEASEPOOL(CTX& C, const std::string& KEY);
+std::string JOIN(const std::vector<std::string>& STATEMENTS, const std::string& PAD);  // one statement
+bool HASVARIANT(const TYPE* T);
+std::string ORDTEXT(const TYPE* T, long V);  // the constant of value V of ordinal type T
+
+// Control flow (genflow.cpp).
+std::string IFSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string FORSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string WHILESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string REPEATSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+
+// Initial values, variants, pointers and the list (geninit.cpp).
 std::string INITIALIZE(CTX& C, const std::string& PATH, const TYPE* T, BUDGET& LEFT);
-std::string LOOPVAR(CTX& C, const TYPE* T);
-void RELEASELOOPVAR(CTX& C, const TYPE* T);
-std::string HIDDENVAR(CTX& C, const std::string& PREFIX, const TYPE* T);
+std::string SWITCHVARIANT(CTX& C, BUDGET& LEFT);
+std::string CASEVARIANT(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string NEWPOINTER(CTX& C, BUDGET& LEFT);
+std::string PUSHLIST(CTX& C, BUDGET& LEFT);
+std::string WALKLIST(CTX& C, BUDGET& LEFT, int DEPTH);
+std::string SHOWSET(CTX& C, BUDGET& LEFT);
 
 // Budget helpers.
 inline bool AFFORD(const BUDGET& LEFT, long STEPS, long ALLOCS = 0) {

@@ -1,0 +1,21 @@
+// The declarations of a random program: constants, types and variables.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "random/genbase.h"
+
+namespace GEN {
+
+void MAKETYPES(PROGRAM& P);      // the standard types and the declared ones
+void MAKECONSTANTS(PROGRAM& P);
+const TYPE* VARTYPE(PROGRAM& P);  // a type for a variable or parameter
+void MAKEVARS(PROGRAM& P, SCOPE& S, long N);
+// A var section for VARS and MORE, or nothing when both are empty.
+std::string VARSECTION(const std::vector<VAR>& VARS, const std::vector<std::pair<std::string, const TYPE*>>& MORE,
+                       const std::string& PAD);
+std::string DECLARATIONS(const PROGRAM& P);  // the const and type sections
+
+}  // namespace GEN
