@@ -1,0 +1,181 @@
+// The playground's entries into the compiler, the disassembler and the
+// machine: plain C functions over byte buffers in the module's memory, each
+// result left in a text slot for the script to read back. Each does what
+// korvalen, korvalen-dump and korvalen-run do with files, on strings, and
+// words its reports the same way, so the page's texts are the tools' texts.
+#include <emscripten.h>
+
+#include <filesystem>
+#include <istream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+
+#include "driver/compiler.h"
+#include "machine/machine.h"
+#include "objcode/disasm.h"
+#include "objcode/objreader.h"
+#include "objcode/srcmap.h"
+
+namespace {
+
+// What the script reads back after a call, by number (the script knows the
+// same numbers).
+enum SLOT { OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, NRSLOTS };
+std::string SLOTS[NRSLOTS];
+long long LASTSTEPS = 0;
+
+// Reads a buffer the script filled, in place.
+class BYTESOURCE : public std::streambuf {
+ public:
+  BYTESOURCE(const char* P, int N) {
+    char* B = const_cast<char*>(P);
+    setg(B, B, B + N);
+  }
+};
+
+// Hands bytes of program output to the script; the worker posts them on.
+EM_JS(void, KVOUTPUT, (const char* P, int N), { Module["onOutput"](P, N); });
+
+// The program's output goes out as the machine writes it (a buffer at a
+// time), so a long run shows its output while it runs and a stopped run
+// keeps what had come out.
+class SCRIPTSINK : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char* P, std::streamsize N) override {
+    if (N > 0) KVOUTPUT(P, static_cast<int>(N));
+    return N;
+  }
+  int_type overflow(int_type C) override {
+    if (!traits_type::eq_int_type(C, traits_type::eof())) {
+      const char CH = traits_type::to_char_type(C);
+      KVOUTPUT(&CH, 1);
+    }
+    return traits_type::not_eof(C);
+  }
+};
+
+// korvalen-run's name for the map beside an object file.
+std::string MAPBESIDE(const std::string& OBJECT) {
+  const std::string EXTENSION = ".obp";
+  if (OBJECT.size() > EXTENSION.size() && OBJECT.compare(OBJECT.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION) == 0)
+    return OBJECT.substr(0, OBJECT.size() - EXTENSION.size()) + ".map";
+  return OBJECT + ".map";
+}
+
+// Each run starts in an empty folder of its own, so the files one program
+// writes are not there for the next.
+void FRESHFOLDER() {
+  static const std::filesystem::path RUNFOLDER = "/run";
+  std::error_code EC;
+  std::filesystem::current_path("/", EC);
+  std::filesystem::remove_all(RUNFOLDER, EC);
+  std::filesystem::create_directories(RUNFOLDER, EC);
+  std::filesystem::current_path(RUNFOLDER, EC);
+}
+
+int RUN(const std::string& OBJECT, const std::string& INPUTTEXT, const std::string& MAPTEXTIN, const std::string& NAME,
+        long long STEPS) {
+  std::ostringstream ERR;
+  LASTSTEPS = 0;
+  const auto FINISH = [&](int STATUS) {
+    SLOTS[ERRORTEXT] = ERR.str();
+    return STATUS;
+  };
+  OBJIMAGE IMAGE;
+  try {
+    IMAGE = READOBJECT(OBJECT);
+  } catch (const OBJFORMATERROR& E) {
+    ERR << "korvalen-run: " << NAME << ": " << E.what() << '\n';
+    return FINISH(RUNREFUSED);
+  }
+  const std::string PROBLEM = LOADPROBLEM(IMAGE);
+  if (!PROBLEM.empty()) {
+    ERR << "korvalen-run: " << NAME << ": " << PROBLEM << '\n';
+    return FINISH(RUNREFUSED);
+  }
+
+  // The map only adds source lines; one that is unusable is passed over.
+  SOURCEMAP MAP;
+  bool WITHMAP = false;
+  if (!MAPTEXTIN.empty()) {
+    try {
+      MAP = READMAP(MAPTEXTIN);
+      WITHMAP = MAPFITS(MAP, IMAGE);
+      if (!WITHMAP) ERR << "korvalen-run: " << MAPBESIDE(NAME) << " was not written with " << NAME << "; not used\n";
+    } catch (const MAPFORMATERROR& E) {
+      ERR << "korvalen-run: " << MAPBESIDE(NAME) << ": " << E.what() << "; not used\n";
+    }
+  }
+
+  FRESHFOLDER();
+  BYTESOURCE INPUTBUF(INPUTTEXT.data(), static_cast<int>(INPUTTEXT.size()));
+  std::istream INPUT(&INPUTBUF);
+  SCRIPTSINK SINK;
+  std::ostream OUT(&SINK);
+  RUNIO IO;
+  IO.INPUT = &INPUT;
+  IO.OUT = &OUT;
+  IO.ERR = &ERR;
+  RUNOPTIONS OPTIONS;
+  OPTIONS.STEPS = STEPS;
+  const RUNREPORT REPORT = RUNIMAGE(IMAGE, WITHMAP ? &MAP : nullptr, IO, OPTIONS);
+  LASTSTEPS = REPORT.STEPS;
+  if (REPORT.STATUS == RUNENDED && REPORT.OUTPUTFAILED) {
+    ERR << "korvalen-run: standard output: write failed\n";
+    return FINISH(RUNUNREADABLE);
+  }
+  return FINISH(REPORT.STATUS);
+}
+
+}  // namespace
+
+extern "C" {
+
+// The text in slot N and its length in bytes.
+EMSCRIPTEN_KEEPALIVE const char* kv_text(int N) { return SLOTS[N].data(); }
+EMSCRIPTEN_KEEPALIVE int kv_textlength(int N) { return static_cast<int>(SLOTS[N].size()); }
+
+// korvalen -g NAME: the object file, listing, console and map of SOURCE.
+// The console is the whole of what the executable writes: its banner, the
+// compilation's report and, for a failure, the failure's line.
+EMSCRIPTEN_KEEPALIVE int kv_compile(const char* NAME, int NAMELENGTH, const char* SOURCE, int SOURCELENGTH) {
+  BYTESOURCE SOURCEBUF(SOURCE, SOURCELENGTH);
+  std::istream FROM(&SOURCEBUF);
+  std::ostringstream OBJECT, LISTING, CONSOLE, MAP;
+  WRITEBANNER(CONSOLE);
+  COMPILEOPTIONS OPTIONS;
+  OPTIONS.MAP = &MAP;
+  const RUNRESULT RESULT = COMPILE(FROM, std::string(NAME, static_cast<std::size_t>(NAMELENGTH)), OBJECT, LISTING, CONSOLE, OPTIONS);
+  if (RESULT.STATUS != EXITCOMPILED) CONSOLE << RESULT.FAILURE << '\n';
+  SLOTS[OBJECTTEXT] = std::move(OBJECT).str();
+  SLOTS[LISTINGTEXT] = std::move(LISTING).str();
+  SLOTS[CONSOLETEXT] = std::move(CONSOLE).str();
+  SLOTS[MAPTEXT] = std::move(MAP).str();
+  return RESULT.STATUS;
+}
+
+// korvalen-dump: the listing of an object file and, for a malformed one, the
+// reason; 0 well formed, 1 malformed.
+EMSCRIPTEN_KEEPALIVE int kv_dump(const char* OBJECT, int OBJECTLENGTH) {
+  DUMPRESULT RESULT = DUMPOBJECT(std::string(OBJECT, static_cast<std::size_t>(OBJECTLENGTH)));
+  SLOTS[DUMPTEXT] = std::move(RESULT.LISTING);
+  SLOTS[DUMPREASON] = std::move(RESULT.REASON);
+  return SLOTS[DUMPREASON].empty() ? 0 : 1;
+}
+
+// korvalen-run [--steps STEPS] NAME with the map beside it (none when
+// empty): korvalen-run's exit status; what it would write to standard
+// error is left in its slot, the output went to the script as it came.
+EMSCRIPTEN_KEEPALIVE int kv_run(const char* OBJECT, int OBJECTLENGTH, const char* INPUT, int INPUTLENGTH, const char* MAP,
+                                int MAPLENGTH, const char* NAME, int NAMELENGTH, double STEPS) {
+  return RUN(std::string(OBJECT, static_cast<std::size_t>(OBJECTLENGTH)), std::string(INPUT, static_cast<std::size_t>(INPUTLENGTH)),
+             std::string(MAP, static_cast<std::size_t>(MAPLENGTH)), std::string(NAME, static_cast<std::size_t>(NAMELENGTH)),
+             static_cast<long long>(STEPS));
+}
+
+// The instructions the last run executed.
+EMSCRIPTEN_KEEPALIVE double kv_steps() { return static_cast<double>(LASTSTEPS); }
+
+}  // extern "C"
