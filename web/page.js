@@ -187,9 +187,11 @@
       return { listing: slot(SLOT.dump), reason: status === 0 ? '' : slot(SLOT.dumpReason) };
     }
 
-    // The errors of a listing: each marker line's carets (the caret's column
-    // less 6 is the position in the source line; a comma repeats the caret
-    // before it), the source line above it, the texts below it.
+    // The errors of a listing: each marker line's carets (a caret at index i
+    // of its line stands under column i - 6 of the source line, whose text
+    // begins after 7 characters; a comma repeats the caret before it), the
+    // source line above it, the texts below it. The column is the one
+    // korvalen --diagnostics=gnu gives.
     function diagnostics(listing) {
       var lines = String(listing).split('\n');
       var found = [];
@@ -233,7 +235,7 @@
       for (var i = 6; i < line.length;) {
         var c = line.charAt(i);
         if (c !== '^' && c !== ',') { i += 1; continue; }
-        var column = c === '^' ? i + 1 - 6 : last;
+        var column = c === '^' ? Math.max(i - 6, 1) : last;
         if (c === '^') last = column;
         var j = i + 1;
         while (j < line.length && line.charAt(j) >= '0' && line.charAt(j) <= '9') j += 1;

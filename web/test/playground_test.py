@@ -104,7 +104,8 @@ class Native:
         folder = self.work / ('n%d' % self.count)
         folder.mkdir()
         (folder / name).write_bytes(source)
-        done = subprocess.run([self.korvalen, '-g', name], cwd=folder, capture_output=True, timeout=60)
+        done = subprocess.run([self.korvalen, '-g', '--diagnostics=gnu', name], cwd=folder, capture_output=True,
+                              timeout=60)
         base = folder / name.split('.')[0]
         dumped = subprocess.run([self.dump_tool, base.name + '.obp'], cwd=folder, capture_output=True, timeout=60)
         return {
@@ -114,6 +115,7 @@ class Native:
             'listing': (folder / (base.name + '.lst')).read_bytes(),
             'map': (folder / (base.name + '.map')).read_bytes(),
             'dump': dumped.stdout + dumped.stderr,
+            'diagnostics': done.stderr,
         }
 
     def run(self, compiled, input_bytes, steps):
@@ -122,30 +124,14 @@ class Native:
         return {'output': done.stdout, 'error': done.stderr, 'status': done.returncode}
 
 
-def marker_errors(listing):
-    """(line, column, number) of each error of a native listing: the caret's
-    column less 6, under the numbered source line before the marker line."""
+def native_errors(diagnostics):
+    """(line, column, number) of each error, as the native compiler's
+    --diagnostics=gnu lines give them: NAME:LINE:COLUMN: error N: text."""
     found = []
-    line = 0
-    for text in listing.decode('latin-1').split('\n'):
-        head = text.split(':', 1)[0]
-        if text.startswith(' ') and ': ' in text and head.strip().isdigit():
-            line = int(head)
-        elif text.startswith(' **** '):
-            last = 0
-            i = 6
-            while i < len(text):
-                if text[i] in '^,':
-                    column = i + 1 - 6 if text[i] == '^' else last
-                    if text[i] == '^':
-                        last = column
-                    j = i + 1
-                    while j < len(text) and text[j].isdigit():
-                        j += 1
-                    found.append((line, column, int(text[i + 1:j])))
-                    i = j
-                else:
-                    i += 1
+    for text in diagnostics.decode('latin-1').splitlines():
+        place, _, rest = text.partition(': error ')
+        _, line, column = place.rsplit(':', 2)
+        found.append((int(line), int(column), int(rest.split(':', 1)[0])))
     return found
 
 
@@ -310,7 +296,7 @@ def check_error_compile(checks, page, native, site):
     lines.insert(body + 1, '  nosuchname := 1;')
     broken = '\n'.join(lines)
     made = native.compile(example.name, broken.encode())
-    errors = marker_errors(made['listing'])
+    errors = native_errors(made['diagnostics'])
     if not checks.expect(len(errors) == 1, 'the broken example has one error natively', repr(errors)):
         return
     line, column, number = errors[0]
