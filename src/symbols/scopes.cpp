@@ -79,10 +79,12 @@ IDENTPTR INSERT(IDENTPTR ROOT, IDENTPTR FCP, std::uint64_t KEY) {
     APPENDNAMESAKE(ROOT, FCP);
     return ROOT;
   }
-  if (ROOTKEY < KEY)
-    ROOT->RLINK = INSERT(ROOT->RLINK, FCP, KEY);
-  else
-    ROOT->LLINK = INSERT(ROOT->LLINK, FCP, KEY);
+  IDENTPTR& CHILD = ROOTKEY < KEY ? ROOT->RLINK : ROOT->LLINK;
+  const int BEFORE = HEIGHTOF(CHILD);
+  CHILD = INSERT(CHILD, FCP, KEY);
+  // A subtree of the same height changes nothing above it: the walk back up
+  // ends there, without touching the nodes beside the path.
+  if (HEIGHTOF(CHILD) == BEFORE) return ROOT;
   return BALANCE(ROOT);
 }
 
