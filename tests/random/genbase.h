@@ -135,8 +135,9 @@ struct PROGRAM {
 };
 
 // Locals no generated statement names except the one that made them: loop
-// control variables, loop counters, list cursors. Reused by later loops at
-// the same nesting, declared in the routine's variable section.
+// control variables, loop counters, list cursors; counters and cursors are
+// reused by later loops at the same nesting. Declared in the routine's
+// variable section.
 struct HIDDEN {
   std::vector<std::pair<std::string, const TYPE*>> DECLS;
   std::map<std::string, std::size_t> USE;
@@ -205,6 +206,11 @@ std::string STATEMENTS(CTX& C, BUDGET& LEFT, int DEPTH, int COUNT);
 std::string STATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
 std::string POOLVAR(CTX& C, const std::string& KEY, const TYPE* T, const std::string& PREFIX);
 void RELEASEPOOL(CTX& C, const std::string& KEY);
+// A control variable of its own for every for statement: Free Pascal 3.2.2
+// miscompiles two loops on one variable in the two branches of an if or a
+// case when the second loop's body is a case statement (the first loop then
+// never ends).
+std::string FRESHVAR(CTX& C, const TYPE* T, const std::string& PREFIX);
 std::string JOIN(const std::vector<std::string>& STATEMENTS, const std::string& PAD);  // one statement
 bool HASVARIANT(const TYPE* T);
 std::string ORDTEXT(const TYPE* T, long V);  // the constant of value V of ordinal type T

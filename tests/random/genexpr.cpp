@@ -50,6 +50,17 @@ EXPR TOSIGNED(const EXPR& E) {
   return S;
 }
 
+// Two unsigned operands: one made signed. A constant stays unsigned however
+// it is written (Free Pascal folds it to the smallest type), so the other
+// operand is chosen; two constants are folded whole, with no wrap.
+void SIGNEDPAIR(EXPR& L, EXPR& R) {
+  if (!L.USGN || !R.USGN) return;
+  if (!L.CONST)
+    L = TOSIGNED(L);
+  else if (!R.CONST)
+    R = TOSIGNED(R);
+}
+
 EXPR ORDOF(const EXPR& A) {
   EXPR E{"ord(" + A.TEXT + ")", nullptr, A.LO, A.HI, 3, false, A.CONST, A.VALUE, A.UNKNOWN};
   const TYPE* F = FAMILY(A.T);
@@ -57,8 +68,9 @@ EXPR ORDOF(const EXPR& A) {
   return E;
 }
 
-EXPR ADDSUB(bool ADD, const EXPR& L0, const EXPR& R) {
-  const EXPR L = L0.USGN && R.USGN ? TOSIGNED(L0) : L0;
+EXPR ADDSUB(bool ADD, const EXPR& L0, const EXPR& R0) {
+  EXPR L = L0, R = R0;
+  SIGNEDPAIR(L, R);
   EXPR E = BIN(ADD ? "+" : "-", 1, L, R, R.T);
   E.LO = ADD ? L.LO + R.LO : L.LO - R.HI;
   E.HI = ADD ? L.HI + R.HI : L.HI - R.LO;
@@ -69,8 +81,9 @@ EXPR ADDSUB(bool ADD, const EXPR& L0, const EXPR& R) {
   return E;
 }
 
-EXPR MULTIPLY(const EXPR& L0, const EXPR& R) {
-  const EXPR L = L0.USGN && R.USGN ? TOSIGNED(L0) : L0;
+EXPR MULTIPLY(const EXPR& L0, const EXPR& R0) {
+  EXPR L = L0, R = R0;
+  SIGNEDPAIR(L, R);
   EXPR E = BIN("*", 2, L, R, R.T);
   const long A[4] = {L.LO * R.LO, L.LO * R.HI, L.HI * R.LO, L.HI * R.HI};
   E.LO = *std::min_element(A, A + 4);
@@ -78,13 +91,20 @@ EXPR MULTIPLY(const EXPR& L0, const EXPR& R) {
   E.CONST = L.CONST && R.CONST;
   E.VALUE = L.VALUE * R.VALUE;
   E.UNKNOWN = L.UNKNOWN || R.UNKNOWN;
+  // Free Pascal folds a product with a constant 0 to 0
+  if ((L.CONST && !L.UNKNOWN && L.VALUE == 0) || (R.CONST && !R.UNKNOWN && R.VALUE == 0)) {
+    E.CONST = true;
+    E.UNKNOWN = false;
+    E.VALUE = 0;
+  }
   CHECK(E);
   return E;
 }
 
 // R's bounds exclude 0. Division truncates toward zero on both systems.
-EXPR DIVIDE(const EXPR& L0, const EXPR& R) {
-  const EXPR L = L0.USGN && R.USGN ? TOSIGNED(L0) : L0;
+EXPR DIVIDE(const EXPR& L0, const EXPR& R0) {
+  EXPR L = L0, R = R0;
+  SIGNEDPAIR(L, R);
   EXPR E = BIN("div", 2, L, R, R.T);
   const long A[4] = {L.LO / R.LO, L.LO / R.HI, L.HI / R.LO, L.HI / R.HI};
   E.LO = *std::min_element(A, A + 4);
@@ -97,8 +117,9 @@ EXPR DIVIDE(const EXPR& L0, const EXPR& R) {
 }
 
 // The remainder takes the dividend's sign and stays below the divisor.
-EXPR MODULO(const EXPR& L0, const EXPR& R) {
-  const EXPR L = L0.USGN && R.USGN ? TOSIGNED(L0) : L0;
+EXPR MODULO(const EXPR& L0, const EXPR& R0) {
+  EXPR L = L0, R = R0;
+  SIGNEDPAIR(L, R);
   EXPR E = BIN("mod", 2, L, R, R.T);
   const long M = MAXABS(R);
   E.LO = L.LO >= 0 ? 0 : std::max(L.LO, -(M - 1));
@@ -251,8 +272,20 @@ EXPR DIVISOR(CTX& C, int DEPTH, BUDGET& LEFT, bool FORMOD) {
 }
 
 EXPR SUCCPRED(bool SUCC, const EXPR& A0) {
-  // an unsigned byte or word would wrap at its ends
-  const EXPR A = A0.USGN && ((SUCC && A0.HI >= 254) || (!SUCC && A0.LO <= 0)) ? TOSIGNED(A0) : A0;
+  // An unsigned byte or word would wrap at its ends; a constant one is
+  // stepped by adding instead.
+  const bool WRAPS = A0.USGN && ((SUCC && A0.HI >= 254) || (!SUCC && A0.LO <= 0));
+  if (WRAPS && A0.CONST) {
+    EXPR E = A0;
+    E.TEXT = "(" + A0.TEXT + (SUCC ? " + 1)" : " - 1)");
+    E.LO += SUCC ? 1 : -1;
+    E.HI += SUCC ? 1 : -1;
+    E.VALUE += SUCC ? 1 : -1;
+    E.USGN = false;
+    E.PREC = 3;
+    return E;
+  }
+  const EXPR A = WRAPS ? TOSIGNED(A0) : A0;
   EXPR E{std::string(SUCC ? "succ(" : "pred(") + A.TEXT + ")", A.T, A.LO, A.HI, 3, false, A.CONST, A.VALUE, A.UNKNOWN};
   E.VALUE += SUCC ? 1 : -1;
   E.LO += SUCC ? 1 : -1;

@@ -36,6 +36,14 @@ const TYPE* ENUMTYPE(CTX& C) {
   return FOUND[C.R().BELOW(static_cast<long>(FOUND.size()))];
 }
 
+// Whether an else written after S would be taken by an if inside S: the
+// then part and the last case element must not end in an if without else.
+bool OPENIF(const std::string& S) {
+  const std::size_t FIRST = S.find_first_not_of(' ');
+  if (FIRST != std::string::npos && S.compare(FIRST, 5, "begin") == 0) return false;
+  return S.find("if ") != std::string::npos;
+}
+
 }  // namespace
 
 std::string IFSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
@@ -44,8 +52,11 @@ std::string IFSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   SPEND(LEFT, 5);
   ++C.INDENT;
   BUDGET THEN = LEFT, ELSE = LEFT;
-  std::string TEXT = PAD + "if " + COND.TEXT + " then\n" + STATEMENT(C, THEN, DEPTH - 1);
-  if (C.R().CHANCE(50)) TEXT += "\n" + PAD + "else\n" + STATEMENT(C, ELSE, DEPTH - 1);
+  std::string THENPART = STATEMENT(C, THEN, DEPTH - 1);
+  const bool WITHELSE = C.R().CHANCE(50);
+  if (WITHELSE && OPENIF(THENPART)) THENPART = PAD + "  begin\n" + THENPART + "\n" + PAD + "  end";
+  std::string TEXT = PAD + "if " + COND.TEXT + " then\n" + THENPART;
+  if (WITHELSE) TEXT += "\n" + PAD + "else\n" + STATEMENT(C, ELSE, DEPTH - 1);
   --C.INDENT;
   DEAREST(LEFT, {THEN, ELSE});
   return TEXT;
@@ -96,6 +107,7 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   C.INDENT += 2;
   std::size_t AT = 0;
   bool FIRSTARM = true;
+  std::string LAST;
   while (AT < LABELS.size()) {
     const std::size_t GROUP = std::min<std::size_t>(LABELS.size() - AT, static_cast<std::size_t>(R.BETWEEN(1, 3)));
     TEXT += FIRSTARM ? "" : ";\n";
@@ -104,11 +116,13 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
     for (std::size_t I = 0; I < GROUP; ++I) TEXT += (I > 0 ? ", " : "") + ORDTEXT(T, LABELS[AT + I]);
     AT += GROUP;
     BUDGET ARM = LEFT;
-    TEXT += ":\n" + STATEMENT(C, ARM, DEPTH - 1);
+    LAST = STATEMENT(C, ARM, DEPTH - 1);
+    TEXT += ":\n" + LAST;
     AFTER.push_back(ARM);
   }
-  if (R.CHANCE(30)) TEXT += ";";
-  if (NEEDELSE || R.CHANCE(30)) {
+  const bool WITHELSE = NEEDELSE || R.CHANCE(30);
+  if (R.CHANCE(30) || (WITHELSE && OPENIF(LAST))) TEXT += ";";
+  if (WITHELSE) {
     BUDGET ARM = LEFT;
     // the else part is one statement, and nothing may follow it
     TEXT += "\n" + PAD + "else\n" + STATEMENT(C, ARM, DEPTH - 1);
@@ -180,15 +194,13 @@ std::string FORSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
     N = 2;
     if (N > NMAX) return "";
   }
-  const std::string KEY = "for " + T->NAME;
-  const std::string NAME = POOLVAR(C, KEY, T, T == P.INTT ? "i" : T == P.CHART ? "c" : T == P.BOOLT ? "b" : "e");
+  const std::string NAME = FRESHVAR(C, T, T == P.INTT ? "i" : T == P.CHART ? "c" : T == P.BOOLT ? "b" : "e");
   C.LEAVES.push_back(LOCALLEAF{NAME, T, LO, HI, false, false});
   ++C.INDENT;
   std::string TEXT = PAD + "for " + NAME + " := " + START + (DOWN ? " downto " : " to ") + LIMIT + " do\n" +
                      BODY(C, LEFT, N, DEPTH, 1);
   --C.INDENT;
   C.LEAVES.pop_back();
-  RELEASEPOOL(C, KEY);
   SPEND(LEFT, 20);
   return TEXT;
 }

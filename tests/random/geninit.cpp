@@ -49,8 +49,7 @@ std::string INITPART(CTX& C, const std::string& PATH, const TYPE* T, BUDGET& LEF
     case ARRAYF: {
       const TYPE* I = T->INDEX;
       const TYPE* F = FAMILY(I);
-      const std::string KEY = "for " + F->NAME;
-      const std::string K = POOLVAR(C, KEY, F, "k");
+      const std::string K = FRESHVAR(C, F, "k");
       const long N = I->HI - I->LO + 1;
       C.LEAVES.push_back(LOCALLEAF{K, F, I->LO, I->HI, false, false});
       ++C.INDENT;
@@ -60,7 +59,6 @@ std::string INITPART(CTX& C, const std::string& PATH, const TYPE* T, BUDGET& LEF
       SPEND(LEFT, (START.STEPS - INNER.STEPS + 10) * N, (START.ALLOCS - INNER.ALLOCS) * N);
       --C.INDENT;
       C.LEAVES.pop_back();
-      RELEASEPOOL(C, KEY);
       return PAD + "for " + K + " := " + ORDTEXT(I, I->LO) + " to " + ORDTEXT(I, I->HI) + " do\n" + BODY;
     }
     case RECORDF: {
@@ -209,9 +207,7 @@ std::string SHOWSET(CTX& C, BUDGET& LEFT) {
   if (!AFFORD(LEFT, N * 40)) return "";
   const TYPE* F = FAMILY(B);
   EXPR E = SETEXPR(C, S, 2, LEFT);
-  const std::string KEY = "for " + F->NAME;
-  const std::string K = POOLVAR(C, KEY, F, "k");
-  RELEASEPOOL(C, KEY);
+  const std::string K = FRESHVAR(C, F, "k");
   SPEND(LEFT, N * 40);
   std::string ITEM = F->FORM == INTF ? K + ":3" : F->FORM == CHARF ? K : "ord(" + K + "):2";
   return C.PAD() + "for " + K + " := " + ORDTEXT(B, B->LO) + " to " + ORDTEXT(B, B->HI) + " do if " + K + " in " +

@@ -219,6 +219,11 @@ std::string POOLVAR(CTX& C, const std::string& KEY, const TYPE* T, const std::st
 
 void RELEASEPOOL(CTX& C, const std::string& KEY) { --C.H->USE[KEY]; }
 
+std::string FRESHVAR(CTX& C, const TYPE* T, const std::string& PREFIX) {
+  C.H->DECLS.emplace_back(C.P->NEWNAME(PREFIX), T);
+  return C.H->DECLS.back().first;
+}
+
 std::string STATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   RNG& R = C.R();
   for (int TRY = 0; TRY < 12; ++TRY) {
