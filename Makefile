@@ -29,17 +29,22 @@ test-asan:
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Fuzzes with every target for FUZZ_SECONDS each (clang, sanitizers on),
-# seeded with the kept inputs under tests/fuzz.
+# seeded with the kept inputs under tests/fuzz, the examples and programs.
+# Under the address sanitizer its own quarantine counts in the process size,
+# so the size limit is wide and one allocation may take at most 256 MB.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_FLAGS = -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=256 -artifact_prefix=$(FUZZ_BUILD)/
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_SANITIZE=ON -DKORVALEN_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer machine_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens $(FUZZ_BUILD)/corpus/machine
 	cp tests/fuzz/compile/* examples/*.pas tests/programs/*.pas $(FUZZ_BUILD)/corpus/compile/
 	cp tests/fuzz/tokens/* $(FUZZ_BUILD)/corpus/tokens/
-	$(FUZZ_BUILD)/compile_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=32768 -timeout=5 -rss_limit_mb=256 -dict=fuzz/pascal.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/compile
-	$(FUZZ_BUILD)/token_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=5 -rss_limit_mb=256 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/tokens
+	cp tests/fuzz/machine/* $(FUZZ_BUILD)/corpus/machine/
+	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/compile_fuzzer $(FUZZ_FLAGS) -max_len=32768 -dict=fuzz/pascal.dict $(FUZZ_BUILD)/corpus/compile
+	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/token_fuzzer $(FUZZ_FLAGS) -max_len=4096 $(FUZZ_BUILD)/corpus/tokens
+	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/machine_fuzzer $(FUZZ_FLAGS) -max_len=4096 $(FUZZ_BUILD)/corpus/machine
 
 # make install PREFIX=DIR: the executables under DIR/bin, the manual pages
 # under DIR/share/man/man1; make uninstall removes what was installed.
