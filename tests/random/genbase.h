@@ -204,6 +204,9 @@ std::vector<const ROUTINE*> VISIBLEROUTINES(const CTX& C);
 // Statements (genstmt.cpp).
 std::string STATEMENTS(CTX& C, BUDGET& LEFT, int DEPTH, int COUNT);
 std::string STATEMENT(CTX& C, BUDGET& LEFT, int DEPTH);
+// One call of each of ROUTINES that can be called here, so that every
+// routine runs; a function's result is printed or stored.
+std::vector<std::string> CALLEVERY(CTX& C, BUDGET& LEFT, const std::vector<const ROUTINE*>& ROUTINES);
 std::string POOLVAR(CTX& C, const std::string& KEY, const TYPE* T, const std::string& PREFIX);
 void RELEASEPOOL(CTX& C, const std::string& KEY);
 // A control variable of its own for every for statement: Free Pascal 3.2.2

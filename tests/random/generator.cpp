@@ -160,7 +160,7 @@ std::string ROUTINETEXT(CTX& OUTER, PLAN& PL, bool COMPLETING) {
   BUDGET LEFT{PL.PERCALL.STEPS / PASSES, PL.PERCALL.ALLOCS / PASSES};
   std::string NESTED;
   if (PL.LEVELS >= 0) {
-    const BUDGET SHARE{LEFT.STEPS / 3, LEFT.ALLOCS};
+    const BUDGET SHARE{LEFT.STEPS / 2, LEFT.ALLOCS};
     // a deep chain has one routine per level, so the count stays small
     const long COUNT = PL.LEVELS >= 4 ? 1 : R.BETWEEN(0, PL.LEVELS > 0 ? 2 : 1);
     NESTED = ROUTINES(C, PL.LEVELS, COUNT, SHARE, PAD + "  ");
@@ -178,7 +178,8 @@ std::string ROUTINETEXT(CTX& OUTER, PLAN& PL, bool COMPLETING) {
   };
   if (RT.ISFUNC && !ISORD(RT.RESULT) && !HASACCESS(C, RT.RESULT, false, false)) RT.RESULT = P.INTT;
   if (RT.ISFUNC) BODY.push_back(C.PAD() + RT.NAME + " := " + RESULTVALUE());
-  BODY.push_back(STATEMENTS(C, LEFT, 3, static_cast<int>(R.BETWEEN(1, 5))));
+  BODY.push_back(STATEMENTS(C, LEFT, 3, static_cast<int>(R.BETWEEN(2, 7))));
+  for (const std::string& CALL : CALLEVERY(C, LEFT, S.ROUTINES)) BODY.push_back(CALL);
   if (PL.PARTNER != nullptr) {
     // the recursive call, with an argument one smaller
     const std::string N = RT.PARAMS[0].NAME;
@@ -283,7 +284,7 @@ std::string RANDOMPROGRAM(std::uint64_t SEED) {
   MAKECONSTANTS(P);
   SCOPE* GLOBAL = NEWSCOPE(P, 0);
   MAKEVARS(P, *GLOBAL, P.R.BETWEEN(3, 9));
-  const BUDGET TOTAL{150000, 25};
+  const BUDGET TOTAL{400000, 30};
   P.MAXLIST = TOTAL.ALLOCS;
   if (P.LINK != nullptr) {
     P.HEAD = P.NEWNAME("hd");
@@ -297,11 +298,16 @@ std::string RANDOMPROGRAM(std::uint64_t SEED) {
   C.INDENT = 1;
   // sometimes one deep chain of nested routines
   const int LEVELS = P.R.CHANCE(6) ? 9 : static_cast<int>(P.R.BETWEEN(0, 3));
-  std::string ROUTINETEXT = ROUTINES(C, LEVELS, P.R.BETWEEN(1, 6), BUDGET{8000, 6}, "");
+  std::string ROUTINETEXT = ROUTINES(C, LEVELS, P.R.BETWEEN(1, 6), BUDGET{20000, 6}, "");
   BUDGET LEFT = TOTAL;
   std::vector<std::string> BODY;
   for (const VAR& V : GLOBAL->VARS) BODY.push_back(INITIALIZE(C, V.NAME, V.T, LEFT));
-  BODY.push_back(STATEMENTS(C, LEFT, 4, static_cast<int>(P.R.BETWEEN(5, 14))));
+  // the list starts with a few nodes
+  if (P.LINK != nullptr)
+    for (long K = P.R.BETWEEN(0, 4); K > 0; --K) BODY.push_back(PUSHLIST(C, LEFT));
+  BODY.push_back(STATEMENTS(C, LEFT, 4, static_cast<int>(P.R.BETWEEN(6, 16))));
+  for (const std::string& CALL : CALLEVERY(C, LEFT, GLOBAL->ROUTINES)) BODY.push_back(CALL);
+  BODY.push_back(STATEMENTS(C, LEFT, 4, static_cast<int>(P.R.BETWEEN(1, 6))));
   std::string MAIN;
   for (std::size_t I = 0; I < BODY.size(); ++I) MAIN += (I > 0 ? ";\n" : "") + BODY[I];
   MAIN += FINALDUMP(C);

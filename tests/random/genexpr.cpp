@@ -400,19 +400,28 @@ EXPR BOOLLEAF(CTX& C, int DEPTH, BUDGET& LEFT) {
   PROGRAM& P = *C.P;
   RNG& R = C.R();
   EXPR E;
-  switch (R.BELOW(5)) {
-    case 0:
-      if (VARLEAF(C, P.BOOLT, 0, 1, DEPTH, LEFT, E)) return E;
-      break;
-    case 1:
-      if (LOCALLEAFOF(C, P.BOOLT, 0, 1, E)) return E;
-      break;
-    case 2:
-      if (!C.INIT && CALLFUNC(C, P.BOOLT, 0, 1, DEPTH, LEFT, E)) return E;
-      break;
-    case 3: {
-      EXPR I = PLAININT(P, INTEXPR(C, DEPTH - 1, LEFT));
-      return EXPR{"odd(" + I.TEXT + ")", P.BOOLT, 0, 1, 3, false, I.CONST, I.VALUE % 2 != 0, I.UNKNOWN};
+  // a literal seldom, so that few conditions are decided before the run
+  for (int TRY = 0; TRY < 4 && !R.CHANCE(8); ++TRY) {
+    switch (R.BELOW(5)) {
+      case 0:
+        if (VARLEAF(C, P.BOOLT, 0, 1, DEPTH, LEFT, E)) return E;
+        break;
+      case 1:
+        if (LOCALLEAFOF(C, P.BOOLT, 0, 1, E)) return E;
+        break;
+      case 2:
+        if (!C.INIT && CALLFUNC(C, P.BOOLT, 0, 1, DEPTH, LEFT, E)) return E;
+        break;
+      case 3: {
+        EXPR I = PLAININT(P, INTEXPR(C, DEPTH - 1, LEFT));
+        if (I.CONST) break;
+        return EXPR{"odd(" + I.TEXT + ")", P.BOOLT, 0, 1, 3, false, I.CONST, I.VALUE % 2 != 0, I.UNKNOWN};
+      }
+      default: {
+        EXPR L = INTEXPR(C, DEPTH - 1, LEFT);
+        if (L.CONST) break;
+        return RELATION(RELOP(R), L, LITERAL(P, R.BETWEEN(L.LO, L.HI)), P.BOOLT);
+      }
     }
   }
   bool V = R.CHANCE(50);

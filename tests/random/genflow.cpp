@@ -21,7 +21,19 @@ std::string BODY(CTX& C, BUDGET& LEFT, long N, int DEPTH, int COUNT) {
   const long PASSES = std::max(1L, N);
   BUDGET INNER{LEFT.STEPS / PASSES - 12, LEFT.ALLOCS / PASSES};
   const BUDGET START = INNER;
-  std::string TEXT = COUNT == 1 ? STATEMENT(C, INNER, DEPTH - 1) : STATEMENTS(C, INNER, DEPTH - 1, COUNT);
+  std::string TEXT;
+  if (COUNT == 1) {
+    TEXT = STATEMENT(C, INNER, DEPTH - 1);
+  } else if (COUNT > 1) {
+    TEXT = STATEMENTS(C, INNER, DEPTH - 1, COUNT);
+  } else {
+    // a for statement's body: one statement, or several in a compound one
+    const std::string PAD = C.PAD().substr(2);
+    ++C.INDENT;
+    TEXT = PAD + "begin\n" + STATEMENTS(C, INNER, DEPTH - 1, static_cast<int>(C.R().BETWEEN(2, 4))) + "\n" + PAD +
+           "end";
+    --C.INDENT;
+  }
   SPEND(LEFT, (START.STEPS - INNER.STEPS + 12) * PASSES, (START.ALLOCS - INNER.ALLOCS) * PASSES);
   return TEXT;
 }
@@ -136,7 +148,7 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
 std::string FORSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   PROGRAM& P = *C.P;
   RNG& R = C.R();
-  const long NMAX = MAXPASSES(LEFT, 8);
+  const long NMAX = MAXPASSES(LEFT, 16);
   if (NMAX < 1) return "";
   const std::string PAD = C.PAD();
   const bool DOWN = R.CHANCE(35);
@@ -176,8 +188,9 @@ std::string FORSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
     if (N > NMAX) return "";
   } else if (KIND < 19) {
     T = P.CHART;
-    const long S0 = R.BETWEEN('a', 't');
-    const long L0 = S0 + (DOWN ? -R.BETWEEN(-1, NMAX - 2) : R.BETWEEN(-1, NMAX - 2));
+    // letters and their neighbours only
+    const long S0 = R.BETWEEN('a', 't'), CMAX = std::min(NMAX, 8L);
+    const long L0 = S0 + (DOWN ? -R.BETWEEN(-1, CMAX - 2) : R.BETWEEN(-1, CMAX - 2));
     // windows of two characters, so the pass count stays known
     START = ORDTEXT(T, S0 + R.BELOW(2));
     LIMIT = ORDTEXT(T, L0 + R.BELOW(2));
@@ -198,7 +211,7 @@ std::string FORSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   C.LEAVES.push_back(LOCALLEAF{NAME, T, LO, HI, false, false});
   ++C.INDENT;
   std::string TEXT = PAD + "for " + NAME + " := " + START + (DOWN ? " downto " : " to ") + LIMIT + " do\n" +
-                     BODY(C, LEFT, N, DEPTH, 1);
+                     BODY(C, LEFT, N, DEPTH, C.R().CHANCE(65) ? 1 : 0);
   --C.INDENT;
   C.LEAVES.pop_back();
   SPEND(LEFT, 20);
@@ -208,7 +221,7 @@ std::string FORSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
 std::string WHILESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   PROGRAM& P = *C.P;
   RNG& R = C.R();
-  const long NMAX = MAXPASSES(LEFT, 6);
+  const long NMAX = MAXPASSES(LEFT, 10);
   if (NMAX < 1) return "";
   const long N = R.BETWEEN(1, NMAX);
   const std::string PAD = C.PAD(), PAD1 = PAD + "  ", PAD2 = PAD1 + "  ";
@@ -233,7 +246,7 @@ std::string WHILESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
 std::string REPEATSTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   PROGRAM& P = *C.P;
   RNG& R = C.R();
-  const long NMAX = MAXPASSES(LEFT, 6);
+  const long NMAX = MAXPASSES(LEFT, 10);
   if (NMAX < 1) return "";
   const long N = R.BETWEEN(1, NMAX);
   const std::string PAD = C.PAD(), PAD1 = PAD + "  ", PAD2 = PAD1 + "  ";

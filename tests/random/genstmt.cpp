@@ -224,13 +224,44 @@ std::string FRESHVAR(CTX& C, const TYPE* T, const std::string& PREFIX) {
   return C.H->DECLS.back().first;
 }
 
+std::vector<std::string> CALLEVERY(CTX& C, BUDGET& LEFT, const std::vector<const ROUTINE*>& ROUTINES) {
+  std::vector<std::string> LIST;
+  for (const ROUTINE* R : ROUTINES) {
+    if (!CALLABLE(C, *R, LEFT)) continue;
+    SPEND(LEFT, R->COST.STEPS + 10, R->COST.ALLOCS);
+    const std::string CALL = R->NAME + ARGUMENTS(C, *R, 2, LEFT, "");
+    if (!R->ISFUNC) {
+      LIST.push_back(C.PAD() + CALL);
+      continue;
+    }
+    const TYPE* F = FAMILY(R->RESULT);
+    if (C.OUTPUTOK() && F->FORM != PTRF) {
+      if (F->FORM == INTF) LIST.push_back(C.PAD() + "writeln(" + CALL + ":7)");
+      if (F->FORM == CHARF) LIST.push_back(C.PAD() + "writeln(" + CALL + ")");
+      if (F->FORM == ENUMF) LIST.push_back(C.PAD() + "writeln(ord(" + CALL + "):3)");
+      if (F->FORM == BOOLF) LIST.push_back(C.PAD() + "if " + CALL + " then writeln('T') else writeln('F')");
+      continue;
+    }
+    // stored where every value of the result fits
+    for (int TRY = 0; TRY < 4; ++TRY) {
+      EXPR TARGET;
+      if (!ACCESS(C, F, F->FORM != PTRF, true, 1, LEFT, TARGET)) break;
+      if (F->FORM == PTRF ? TARGET.T == F : TARGET.LO <= R->RESULT->LO && TARGET.HI >= R->RESULT->HI) {
+        LIST.push_back(C.PAD() + TARGET.TEXT + " := " + CALL);
+        break;
+      }
+    }
+  }
+  return LIST;
+}
+
 std::string STATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   RNG& R = C.R();
   for (int TRY = 0; TRY < 12; ++TRY) {
     const long K = R.BELOW(100);
     std::string S;
-    if (K < 26) S = ASSIGNORDINAL(C, LEFT);
-    else if (K < 33) S = ASSIGNSTRUCTURE(C, LEFT);
+    if (K < 24) S = ASSIGNORDINAL(C, LEFT);
+    else if (K < 30) S = ASSIGNSTRUCTURE(C, LEFT);
     else if (K < 43) S = WRITESTATEMENT(C, LEFT);
     else if (K < 46) S = WRITETRUTH(C, LEFT);
     else if (K < 54) { if (DEPTH > 0) S = IFSTATEMENT(C, LEFT, DEPTH); }
