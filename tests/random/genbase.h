@@ -101,12 +101,6 @@ struct ROUTINE {
   long RECLIMIT = -1;  // recursive: its first parameter must be 0..RECLIMIT
 };
 
-struct SCOPE {
-  int DEPTH = 0;
-  std::vector<VAR> VARS;
-  std::vector<const ROUTINE*> ROUTINES;  // completed routines declared here, in order
-};
-
 struct CONSTDEF {
   std::string NAME;
   const TYPE* T = nullptr;  // nullptr for a string constant
@@ -114,6 +108,14 @@ struct CONSTDEF {
   std::string TEXT;         // as written
   long LEN = 0;             // string constants
 };
+
+struct SCOPE {
+  int DEPTH = 0;
+  std::vector<CONSTDEF> CONSTS;  // declared in this block
+  std::vector<VAR> VARS;
+  std::vector<const ROUTINE*> ROUTINES;  // completed routines declared here, in order
+};
+
 
 struct PROGRAM {
   RNG R;
@@ -200,6 +202,9 @@ bool HASACCESS(const CTX& C, const TYPE* T, bool FAMILYONLY, bool FORWRITE);
 std::string ARGUMENTS(CTX& C, const ROUTINE& R, int DEPTH, BUDGET& LEFT, const std::string& FIRST);
 bool CALLABLE(const CTX& C, const ROUTINE& R, const BUDGET& LEFT);
 std::vector<const ROUTINE*> VISIBLEROUTINES(const CTX& C);
+std::vector<const CONSTDEF*> VISIBLECONSTS(const CTX& C);
+// A call of a visible function whose result is of pointer type T.
+bool CALLPOINTER(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT, EXPR& OUT);
 
 // Statements (genstmt.cpp).
 std::string STATEMENTS(CTX& C, BUDGET& LEFT, int DEPTH, int COUNT);

@@ -152,6 +152,7 @@ std::string ROUTINETEXT(CTX& OUTER, PLAN& PL, bool COMPLETING) {
 
   // locals, then the routines nested here, then the body
   SCOPE& S = *PL.S;
+  if (R.CHANCE(20)) MAKECONSTANTS(P, S.CONSTS, VISIBLECONSTS(OUTER), R.BETWEEN(1, 2), R.BETWEEN(0, 1), R.BETWEEN(0, 1));
   const std::size_t FIRSTLOCAL = S.VARS.size();
   MAKEVARS(P, S, R.BETWEEN(RT.ISFUNC ? 1 : 0, 4));
   if (RT.ISFUNC) S.VARS.push_back(VAR{P.NEWNAME("v"), P.INTT, S.DEPTH, false});
@@ -210,6 +211,7 @@ std::string ROUTINETEXT(CTX& OUTER, PLAN& PL, bool COMPLETING) {
   RT.COST = BUDGET{(START.STEPS - LEFT.STEPS + 20) * PASSES, (START.ALLOCS - LEFT.ALLOCS) * PASSES};
 
   std::string TEXT = PAD + (COMPLETING ? (RT.ISFUNC ? "function " : "procedure ") + RT.NAME : HEADING(RT)) + ";\n";
+  TEXT += CONSTSECTION(S.CONSTS, PAD);
   TEXT += VARSECTION(LOCALS, H.DECLS, PAD);
   TEXT += NESTED;
   TEXT += PAD + "begin\n";
@@ -281,7 +283,7 @@ std::string RANDOMPROGRAM(std::uint64_t SEED) {
   PROGRAM P;
   P.R.STATE = SEED * 0x2545F4914F6CDD1DULL + 1;
   MAKETYPES(P);
-  MAKECONSTANTS(P);
+  MAKECONSTANTS(P, P.CONSTS, {}, P.R.BETWEEN(0, 4), P.R.BETWEEN(0, 2), P.R.BETWEEN(0, 2));
   SCOPE* GLOBAL = NEWSCOPE(P, 0);
   MAKEVARS(P, *GLOBAL, P.R.BETWEEN(3, 9));
   const BUDGET TOTAL{400000, 30};
@@ -307,6 +309,7 @@ std::string RANDOMPROGRAM(std::uint64_t SEED) {
     for (long K = P.R.BETWEEN(0, 4); K > 0; --K) BODY.push_back(PUSHLIST(C, LEFT));
   BODY.push_back(STATEMENTS(C, LEFT, 4, static_cast<int>(P.R.BETWEEN(6, 16))));
   for (const std::string& CALL : CALLEVERY(C, LEFT, GLOBAL->ROUTINES)) BODY.push_back(CALL);
+  if (P.R.CHANCE(4)) BODY.push_back("  if " + BOOLEXPR(C, 2, LEFT).TEXT + " then halt");
   BODY.push_back(STATEMENTS(C, LEFT, 4, static_cast<int>(P.R.BETWEEN(1, 6))));
   std::string MAIN;
   for (std::size_t I = 0; I < BODY.size(); ++I) MAIN += (I > 0 ? ";\n" : "") + BODY[I];

@@ -212,8 +212,8 @@ EXPR INTLEAF(CTX& C, int DEPTH, BUDGET& LEFT) {
       }
       case 2: {
         std::vector<const CONSTDEF*> INTS;
-        for (const CONSTDEF& K : P.CONSTS)
-          if (K.T == P.INTT) INTS.push_back(&K);
+        for (const CONSTDEF* K : VISIBLECONSTS(C))
+          if (K->T == P.INTT) INTS.push_back(K);
         if (INTS.empty()) break;
         const CONSTDEF& K = *INTS[R.BELOW(static_cast<long>(INTS.size()))];
         EXPR E{K.NAME, P.INTT, K.VALUE, K.VALUE, 3, false, true, K.VALUE};
@@ -310,8 +310,8 @@ EXPR CHAREXPR(CTX& C, long LO, long HI, int DEPTH, BUDGET& LEFT) {
       }
       case 2: {
         std::vector<const CONSTDEF*> CHARS;
-        for (const CONSTDEF& K : P.CONSTS)
-          if (K.T == P.CHART && K.VALUE >= LO && K.VALUE <= HI) CHARS.push_back(&K);
+        for (const CONSTDEF* K : VISIBLECONSTS(C))
+          if (K->T == P.CHART && K->VALUE >= LO && K->VALUE <= HI) CHARS.push_back(K);
         if (CHARS.empty()) break;
         const CONSTDEF& K = *CHARS[R.BELOW(static_cast<long>(CHARS.size()))];
         return EXPR{K.NAME, P.CHART, K.VALUE, K.VALUE, 3, false, true, K.VALUE};
@@ -570,7 +570,7 @@ EXPR BOOLEXPR(CTX& C, int DEPTH, BUDGET& LEFT) {
         });
         if (T == nullptr) break;
         EXPR A, B;
-        ACCESS(C, T, false, false, DEPTH - 1, LEFT, A);
+        if (!(R.CHANCE(30) && CALLPOINTER(C, T, DEPTH - 1, LEFT, A))) ACCESS(C, T, false, false, DEPTH - 1, LEFT, A);
         if (T->NULLABLE && R.CHANCE(50))
           B = EXPR{"nil", T, 0, 0, 3, false};
         else
@@ -641,6 +641,26 @@ std::vector<const ROUTINE*> VISIBLEROUTINES(const CTX& C) {
   std::vector<const ROUTINE*> ALL;
   for (const SCOPE* S : C.CHAIN) ALL.insert(ALL.end(), S->ROUTINES.begin(), S->ROUTINES.end());
   return ALL;
+}
+
+std::vector<const CONSTDEF*> VISIBLECONSTS(const CTX& C) {
+  std::vector<const CONSTDEF*> ALL;
+  for (const CONSTDEF& K : C.P->CONSTS) ALL.push_back(&K);
+  for (const SCOPE* S : C.CHAIN)
+    for (const CONSTDEF& K : S->CONSTS) ALL.push_back(&K);
+  return ALL;
+}
+
+bool CALLPOINTER(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT, EXPR& OUT) {
+  if (DEPTH < 1) return false;
+  std::vector<const ROUTINE*> FOUND;
+  for (const ROUTINE* R : VISIBLEROUTINES(C))
+    if (R->ISFUNC && R->RESULT == T && CALLABLE(C, *R, LEFT)) FOUND.push_back(R);
+  if (FOUND.empty()) return false;
+  const ROUTINE& R = *FOUND[C.R().BELOW(static_cast<long>(FOUND.size()))];
+  SPEND(LEFT, R.COST.STEPS + 6, R.COST.ALLOCS);
+  OUT = EXPR{R.NAME + ARGUMENTS(C, R, DEPTH - 1, LEFT, ""), T, 0, 0, 3, false};
+  return true;
 }
 
 bool CALLABLE(const CTX& C, const ROUTINE& R, const BUDGET& LEFT) {

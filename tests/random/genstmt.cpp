@@ -58,12 +58,13 @@ std::string ASSIGNSTRUCTURE(CTX& C, BUDGET& LEFT) {
     V = SETEXPR(C, T, 3, LEFT);
   } else if (T->FORM == STRF && R.CHANCE(50)) {
     std::vector<const CONSTDEF*> SAME;
-    for (const CONSTDEF& K : C.P->CONSTS)
-      if (K.T == nullptr && K.LEN == T->HI) SAME.push_back(&K);
+    for (const CONSTDEF* K : VISIBLECONSTS(C))
+      if (K->T == nullptr && K->LEN == T->HI) SAME.push_back(K);
     V.TEXT = !SAME.empty() && R.CHANCE(40) ? SAME[R.BELOW(static_cast<long>(SAME.size()))]->NAME
                                             : STRINGLITERAL(R, T->HI);
   } else if (T->FORM == PTRF && T->NULLABLE && R.CHANCE(30)) {
     V.TEXT = "nil";
+  } else if (T->FORM == PTRF && R.CHANCE(40) && CALLPOINTER(C, T, 2, LEFT, V)) {
   } else if (!ACCESS(C, T, false, false, 2, LEFT, V)) {
     return "";
   }
@@ -97,7 +98,7 @@ std::string WRITESTATEMENT(CTX& C, BUDGET& LEFT) {
         ITEM = ORDINAL(C, C.P->CHART, 2, LEFT).TEXT;
         break;
       case 7:
-        ITEM = STRINGLITERAL(R, R.BETWEEN(1, 10));
+        ITEM = STRINGLITERAL(R, R.CHANCE(80) ? R.BETWEEN(1, 10) : R.BETWEEN(11, 24));
         break;
       case 8: {
         EXPR E;
@@ -165,6 +166,13 @@ std::string EXITSTATEMENT(CTX& C, BUDGET& LEFT) {
   EXPR B = BOOLEXPR(C, 2, LEFT);
   SPEND(LEFT, 8);
   return C.PAD() + "if " + B.TEXT + " then exit";
+}
+
+// Rare: it ends the whole run.
+std::string HALTSTATEMENT(CTX& C, BUDGET& LEFT) {
+  if (!C.OUTPUTOK()) return "";
+  EXPR B = BOOLEXPR(C, 2, LEFT);
+  return C.PAD() + "if " + B.TEXT + " then halt";
 }
 
 std::string COMPOUND(CTX& C, BUDGET& LEFT, int DEPTH) {
@@ -278,7 +286,7 @@ std::string STATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
     else if (K < 94) { if (DEPTH > 0) S = WALKLIST(C, LEFT, DEPTH); }
     else if (K < 96) S = SHOWSET(C, LEFT);
     else if (K < 98) S = ENUMSTEP(C, LEFT);
-    else if (K < 99) S = EXITSTATEMENT(C, LEFT);
+    else if (K < 99) S = R.CHANCE(95) ? EXITSTATEMENT(C, LEFT) : HALTSTATEMENT(C, LEFT);
     else S = C.PAD();
     if (!S.empty()) return S;
   }

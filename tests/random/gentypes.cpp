@@ -54,9 +54,9 @@ const TYPE* SIMPLE(PROGRAM& P, bool SETS, bool STRINGS = true) {
 
 // An index type: a small subrange written in place, a declared one, an
 // enumeration, a character window or boolean.
-const TYPE* INDEXTYPE(PROGRAM& P, std::string& TEXT) {
+const TYPE* INDEXTYPE(PROGRAM& P, std::string& TEXT, bool BIG = false) {
   RNG& R = P.R;
-  const long K = R.BELOW(10);
+  const long K = BIG ? 0 : R.BELOW(10);
   if (K == 5 || K == 6) {
     const TYPE* E = PICKOF(P, ENUMF);
     if (E != nullptr) {
@@ -81,7 +81,7 @@ const TYPE* INDEXTYPE(PROGRAM& P, std::string& TEXT) {
         return D;
       }
   const long LO = R.BETWEEN(-2, 3);
-  const TYPE* T = SUBRANGE(P, P.INTT, LO, LO + R.BETWEEN(1, 5));
+  const TYPE* T = SUBRANGE(P, P.INTT, LO, LO + (BIG ? R.BETWEEN(100, 160) : R.BETWEEN(1, 5)));
   TEXT = T->NAME;
   return T;
 }
@@ -143,7 +143,7 @@ void STRINGTYPE(PROGRAM& P) {
   T->FORM = STRF;
   T->BASE = P.CHART;
   T->LO = 1;
-  T->HI = P.R.BETWEEN(2, 9);
+  T->HI = P.R.CHANCE(75) ? P.R.BETWEEN(2, 9) : P.R.BETWEEN(10, 20);
   T->INDEX = SUBRANGE(P, P.INTT, 1, T->HI);
   DECLARE(P, T, "str", "packed array[1.." + std::to_string(T->HI) + "] of char");
 }
@@ -153,9 +153,11 @@ void ARRAYTYPE(PROGRAM& P) {
   TYPE* T = P.NEWTYPE();
   T->FORM = ARRAYF;
   std::string ITEXT;
-  T->INDEX = INDEXTYPE(P, ITEXT);
+  // now and then one large enough to move later variables beyond 255 bytes
+  const bool BIG = R.CHANCE(8);
+  T->INDEX = INDEXTYPE(P, ITEXT, BIG);
   std::string DECL = "array[" + ITEXT;
-  const long K = R.BELOW(10);
+  const long K = BIG ? 9 : R.BELOW(10);
   const TYPE* ELEM = nullptr;
   if (K == 0) ELEM = PICKOF(P, RECORDF);
   if (K == 1) ELEM = PICKOF(P, ARRAYF);
@@ -174,7 +176,7 @@ void ARRAYTYPE(PROGRAM& P) {
     T->BASE = ELEM;
     return;
   }
-  if (ELEM == nullptr) ELEM = SIMPLE(P, true);
+  if (ELEM == nullptr) ELEM = BIG ? P.INTT : SIMPLE(P, true);
   T->BASE = ELEM;
   DECLARE(P, T, "ar", DECL + "] of " + ELEM->NAME);
 }
@@ -291,43 +293,53 @@ void MAKETYPES(PROGRAM& P) {
   }
 }
 
-void MAKECONSTANTS(PROGRAM& P) {
+void MAKECONSTANTS(PROGRAM& P, std::vector<CONSTDEF>& LIST, const std::vector<const CONSTDEF*>& VISIBLE, long INTS,
+                   long CHARS, long STRINGS) {
   RNG& R = P.R;
-  for (long K = R.BETWEEN(0, 4); K > 0; --K) {
+  for (long K = INTS; K > 0; --K) {
     CONSTDEF D;
     D.NAME = P.NEWNAME("k");
     D.T = P.INTT;
     D.VALUE = R.CHANCE(70) ? R.BETWEEN(0, 200) : R.BETWEEN(-60, -1);
     D.TEXT = std::to_string(D.VALUE);
     // a constant named by another, perhaps with a sign
-    std::vector<const CONSTDEF*> INTS;
-    for (const CONSTDEF& E : P.CONSTS)
-      if (E.T == P.INTT) INTS.push_back(&E);
-    if (!INTS.empty() && R.CHANCE(25)) {
-      const CONSTDEF& E = *INTS[R.BELOW(static_cast<long>(INTS.size()))];
+    std::vector<const CONSTDEF*> NAMED;
+    for (const CONSTDEF* E : VISIBLE)
+      if (E->T == P.INTT) NAMED.push_back(E);
+    for (const CONSTDEF& E : LIST)
+      if (E.T == P.INTT) NAMED.push_back(&E);
+    if (!NAMED.empty() && R.CHANCE(25)) {
+      const CONSTDEF& E = *NAMED[R.BELOW(static_cast<long>(NAMED.size()))];
       const bool NEG = R.CHANCE(50);
       D.VALUE = NEG ? -E.VALUE : E.VALUE;
       D.TEXT = (NEG ? "-" : "") + E.NAME;
     }
-    P.CONSTS.push_back(D);
+    LIST.push_back(D);
   }
-  for (long K = R.BETWEEN(0, 2); K > 0; --K) {
+  for (long K = CHARS; K > 0; --K) {
     CONSTDEF D;
     D.NAME = P.NEWNAME("k");
     D.T = P.CHART;
     D.VALUE = R.BETWEEN('a', 'z');
     D.TEXT = ORDTEXT(P.CHART, D.VALUE);
-    P.CONSTS.push_back(D);
+    LIST.push_back(D);
   }
-  for (long K = R.BETWEEN(0, 2); K > 0; --K) {
+  for (long K = STRINGS; K > 0; --K) {
     CONSTDEF D;
     D.NAME = P.NEWNAME("k");
-    D.LEN = R.BETWEEN(2, 9);
+    D.LEN = R.CHANCE(70) ? R.BETWEEN(2, 9) : R.BETWEEN(10, 20);
     D.TEXT = "'";
     for (long I = 0; I < D.LEN; ++I) D.TEXT += static_cast<char>(R.BETWEEN('a', 'z'));
     D.TEXT += "'";
-    P.CONSTS.push_back(D);
+    LIST.push_back(D);
   }
+}
+
+std::string CONSTSECTION(const std::vector<CONSTDEF>& LIST, const std::string& PAD) {
+  if (LIST.empty()) return "";
+  std::string TEXT = PAD + "const\n";
+  for (const CONSTDEF& K : LIST) TEXT += PAD + "  " + K.NAME + " = " + K.TEXT + ";\n";
+  return TEXT;
 }
 
 const TYPE* VARTYPE(PROGRAM& P) {
@@ -372,11 +384,7 @@ std::string VARSECTION(const std::vector<VAR>& VARS, const std::vector<std::pair
 }
 
 std::string DECLARATIONS(const PROGRAM& P) {
-  std::string TEXT;
-  if (!P.CONSTS.empty()) {
-    TEXT += "const\n";
-    for (const CONSTDEF& K : P.CONSTS) TEXT += "  " + K.NAME + " = " + K.TEXT + ";\n";
-  }
+  std::string TEXT = CONSTSECTION(P.CONSTS, "");
   if (!P.DECLARED.empty()) {
     TEXT += "type\n";
     for (const TYPE* T : P.DECLARED) {

@@ -10,7 +10,11 @@
 namespace GEN {
 
 void MAKETYPES(PROGRAM& P);      // the standard types and the declared ones
-void MAKECONSTANTS(PROGRAM& P);
+// INTS, CHARS and STRINGS constants into LIST; an integer one may name one of
+// VISIBLE or of LIST.
+void MAKECONSTANTS(PROGRAM& P, std::vector<CONSTDEF>& LIST, const std::vector<const CONSTDEF*>& VISIBLE, long INTS,
+                   long CHARS, long STRINGS);
+std::string CONSTSECTION(const std::vector<CONSTDEF>& LIST, const std::string& PAD);
 const TYPE* VARTYPE(PROGRAM& P);  // a type for a variable or parameter
 void MAKEVARS(PROGRAM& P, SCOPE& S, long N);
 // A var section for VARS and MORE, or nothing when both are empty.
