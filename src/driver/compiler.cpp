@@ -59,14 +59,14 @@ void SUMMARY(std::string& CON) {
   ENDLINELIST();
   PUTCHAR(LISTFILE, '\n');
   if (ERRFLAG) {
-    TEXTOUT LINE;  // the count's line, the same in both
-    PUTTEXT(LINE, " Korvalen Compilation : ");
-    PUTNUMBER(LINE, ERRTOT, 4);
-    PUTTEXT(LINE, " errors \n");
+    TEXTOUT COUNTLINE;  // the same in both
+    PUTTEXT(COUNTLINE, " Korvalen Compilation : ");
+    PUTNUMBER(COUNTLINE, ERRTOT, 4);
+    PUTTEXT(COUNTLINE, " errors \n");
     CON += '\n';
-    CON += LINE.PENDING;
+    CON += COUNTLINE.PENDING;
     ENDLINELIST();
-    PUTTEXT(LISTFILE, LINE.PENDING);
+    PUTTEXT(LISTFILE, COUNTLINE.PENDING);
   } else {
     CON += "Korvalen Compilation successful\n";
     ENDLINELIST();

@@ -41,8 +41,8 @@ class SOURCEBUF : public std::streambuf {
 };
 
 // One console line naming the file and what went wrong with it.
-int REPORT(const std::string& LINE) {
-  std::cout << LINE << std::endl;
+int REPORT(const std::string& TEXT) {
+  std::cout << TEXT << std::endl;
   return EXITIOFAILURE;
 }
 
