@@ -247,18 +247,26 @@ std::string SHORTLINES(const std::string& TEXT) {
     std::string REST = L;
     while (REST.size() > LINEWIDTH) {
       std::size_t CUT = std::string::npos;
-      bool QUOTED = false;
+      bool QUOTED = false, ATSPACE = false, PLAINBEFORE = false;
       for (std::size_t I = 0; I < REST.size(); ++I) {
-        if (REST[I] == '\'') {
-          QUOTED = !QUOTED;
-        } else if (REST[I] == ' ' && !QUOTED && I > 8) {
-          if (I <= LINEWIDTH || CUT == std::string::npos) CUT = I;
+        // PLAINBEFORE: the character before I is outside any string
+        const bool BEFORE = PLAINBEFORE;
+        if (REST[I] == '\'') QUOTED = !QUOTED;
+        PLAINBEFORE = !QUOTED && REST[I] != '\'';
+        if (QUOTED || I <= 8 || !BEFORE) continue;
+        // at a blank, or after a bracket, a parenthesis or a comma
+        const bool SPACE = REST[I] == ' ';
+        if (SPACE || REST[I - 1] == '[' || REST[I - 1] == '(' || REST[I - 1] == ',') {
+          if (I <= LINEWIDTH || CUT == std::string::npos) {
+            CUT = I;
+            ATSPACE = SPACE;
+          }
           if (I > LINEWIDTH) break;
         }
       }
       if (CUT == std::string::npos) break;
       OUT += REST.substr(0, CUT) + "\n";
-      REST = "      " + REST.substr(CUT + 1);
+      REST = "      " + REST.substr(ATSPACE ? CUT + 1 : CUT);
     }
     OUT += REST + "\n";
   };

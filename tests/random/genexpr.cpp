@@ -50,6 +50,13 @@ EXPR TOSIGNED(const EXPR& E) {
   return S;
 }
 
+// A folded constant takes the smallest type that holds it: 128..255 is an
+// unsigned byte.
+EXPR FOLDED(EXPR E) {
+  if (E.CONST && !E.UNKNOWN) E.USGN = E.VALUE >= 128 && E.VALUE <= 255;
+  return E;
+}
+
 // Two unsigned operands: one made signed. A constant stays unsigned however
 // it is written (Free Pascal folds it to the smallest type), so the other
 // operand is chosen; two constants are folded whole, with no wrap.
@@ -78,7 +85,7 @@ EXPR ADDSUB(bool ADD, const EXPR& L0, const EXPR& R0) {
   E.VALUE = ADD ? L.VALUE + R.VALUE : L.VALUE - R.VALUE;
   E.UNKNOWN = L.UNKNOWN || R.UNKNOWN;
   CHECK(E);
-  return E;
+  return FOLDED(E);
 }
 
 EXPR MULTIPLY(const EXPR& L0, const EXPR& R0) {
@@ -98,7 +105,7 @@ EXPR MULTIPLY(const EXPR& L0, const EXPR& R0) {
     E.VALUE = 0;
   }
   CHECK(E);
-  return E;
+  return FOLDED(E);
 }
 
 // R's bounds exclude 0. Division truncates toward zero on both systems.
@@ -113,7 +120,7 @@ EXPR DIVIDE(const EXPR& L0, const EXPR& R0) {
   E.VALUE = E.CONST ? L.VALUE / R.VALUE : 0;
   E.UNKNOWN = L.UNKNOWN || R.UNKNOWN;
   CHECK(E);
-  return E;
+  return FOLDED(E);
 }
 
 // The remainder takes the dividend's sign and stays below the divisor.
@@ -128,7 +135,7 @@ EXPR MODULO(const EXPR& L0, const EXPR& R0) {
   E.VALUE = E.CONST ? L.VALUE % R.VALUE : 0;
   E.UNKNOWN = L.UNKNOWN || R.UNKNOWN;
   CHECK(E);
-  return E;
+  return FOLDED(E);
 }
 
 // E with every value strictly inside -K..K.
@@ -283,14 +290,15 @@ EXPR SUCCPRED(bool SUCC, const EXPR& A0) {
     E.VALUE += SUCC ? 1 : -1;
     E.USGN = false;
     E.PREC = 3;
-    return E;
+    return FOLDED(E);
   }
   const EXPR A = WRAPS ? TOSIGNED(A0) : A0;
   EXPR E{std::string(SUCC ? "succ(" : "pred(") + A.TEXT + ")", A.T, A.LO, A.HI, 3, false, A.CONST, A.VALUE, A.UNKNOWN};
   E.VALUE += SUCC ? 1 : -1;
   E.LO += SUCC ? 1 : -1;
   E.HI += SUCC ? 1 : -1;
-  return E;
+  E.USGN = A.USGN;
+  return FOLDED(E);
 }
 
 EXPR CHAREXPR(CTX& C, long LO, long HI, int DEPTH, BUDGET& LEFT) {
@@ -481,10 +489,12 @@ EXPR INTEXPR(CTX& C, int DEPTH, BUDGET& LEFT) {
     case 7: {
       EXPR A = INTEXPR(C, DEPTH - 1, LEFT);
       EXPR E{"-" + WRAP(A, 2), A.T, -A.HI, -A.LO, 1, true, A.CONST, -A.VALUE, A.UNKNOWN};
-      return E;
+      return FOLDED(E);
     }
     case 8: {
-      EXPR A = INTEXPR(C, DEPTH - 1, LEFT);
+      // of a leaf only: Free Pascal 3.2.2 stops with internal error 200306031
+      // on a product with pred of a difference, as in w * pred(1 - w)
+      EXPR A = INTLEAF(C, DEPTH - 1, LEFT);
       return SUCCPRED(R.CHANCE(50), A);
     }
     case 9: {
@@ -624,6 +634,14 @@ EXPR SETEXPR(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT) {
       };
       for (int TRY = 0; TRY < 4 && CLASH(E); ++TRY) E = ORDINAL(C, T->BASE, DEPTH - 1, LEFT);
       if (CLASH(E)) continue;
+      // Free Pascal gives a constructor with an element of a subrange type a
+      // set of that subrange, held in 32 bits when it is small, and then
+      // tests e in it for e of 32 and more on bit e mod 32; an element of
+      // the whole type avoids that.
+      if (E.T != nullptr && E.T->FORM == SUBRF) {
+        if (FAMILY(E.T)->FORM == INTF) E = TOSIGNED(E);
+        if (FAMILY(E.T)->FORM == CHARF) E.TEXT = "chr(ord(" + E.TEXT + "))";
+      }
       if (E.CONST) CONSTANTS.push_back(E.VALUE);
       ALLCONST = ALLCONST && E.CONST;
       TEXT += (TEXT.size() > 1 ? ", " : "") + E.TEXT;
