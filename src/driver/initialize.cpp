@@ -42,6 +42,7 @@ void RESERVEDWORDS() {
   FRW.fill(0);
   for (int I = 0; I < NRWORDS; ++I) {
     RW[I] = PADDED(WORDS[I].TEXT);
+    RWKEY[I] = NAMEKEY(RW[I]);
     RSY[I] = WORDS[I].SY;
     ROP[I] = WORDS[I].OP;
     for (std::size_t L = std::string_view(WORDS[I].TEXT).size(); L < FRW.size(); ++L) FRW[L] += 1;

@@ -107,7 +107,8 @@ void BEGINLINE() {
   LIST.append(": ");
   LIST.append(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH));
   // A form feed starts a new page; it is listed as a blank.
-  std::replace(LIST.begin() + static_cast<std::ptrdiff_t>(TEXTSTART), LIST.end(), static_cast<char>(AFORM), ' ');
+  if (std::memchr(LINE.data() + 1, AFORM, static_cast<std::size_t>(LINELENGTH)) != nullptr)
+    std::replace(LIST.begin() + static_cast<std::ptrdiff_t>(TEXTSTART), LIST.end(), static_cast<char>(AFORM), ' ');
   PUTCHAR(LISTFILE, '\n');
   CHCNT = 0;
   LINPOS = 0;

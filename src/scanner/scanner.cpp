@@ -17,6 +17,7 @@ char CH;
 int ICH;
 std::int32_t MXINTIO;
 std::array<ALPHA, NRWORDS> RW;
+std::array<std::uint64_t, NRWORDS> RWKEY;
 std::array<int, 9> FRW;
 std::array<SYMBOL, NRWORDS> RSY;
 std::array<OPERATOR, NRWORDS> ROP;
@@ -73,7 +74,7 @@ void WORD() {
   SY = IDENT;
   OP = NOOP;
   for (int I = FRW[KK - 1]; I < FRW[KK]; ++I)
-    if (NAMEKEY(RW[I]) == KEY) {
+    if (RWKEY[I] == KEY) {
       SY = RSY[I];
       OP = ROP[I];
     }

@@ -39,6 +39,7 @@ extern std::int32_t MXINTIO;  // largest decimal literal
 
 // Word symbols grouped by length: those of length L are RW[FRW[L-1]..FRW[L]-1].
 extern std::array<ALPHA, NRWORDS> RW;
+extern std::array<std::uint64_t, NRWORDS> RWKEY;  // NAMEKEY of each word, made once
 extern std::array<int, 9> FRW;
 extern std::array<SYMBOL, NRWORDS> RSY;
 extern std::array<OPERATOR, NRWORDS> ROP;
