@@ -184,6 +184,7 @@ bool UNSIGNEDTYPE(const TYPE* T);
 
 // Expressions (genexpr.cpp).
 EXPR LITERAL(PROGRAM& P, long V);
+EXPR TOSIGNED(const EXPR& E);  // of the whole integer type for Free Pascal too
 EXPR INTEXPR(CTX& C, int DEPTH, BUDGET& LEFT);
 EXPR INTIN(CTX& C, long LO, long HI, int DEPTH, BUDGET& LEFT);   // plain integer in LO..HI
 EXPR PLAININT(PROGRAM& P, const EXPR& E);                        // typed as integer itself

@@ -8,6 +8,16 @@
 
 namespace GEN {
 
+// E as a signed value for Free Pascal: adding 0 does that in both systems.
+EXPR TOSIGNED(const EXPR& E) {
+  EXPR S = E;
+  S.TEXT = "(" + E.TEXT + " + 0)";
+  S.PREC = 3;
+  S.SIGNED = false;
+  S.USGN = false;
+  return S;
+}
+
 namespace {
 
 long MAXABS(const EXPR& E) { return std::max(std::labs(E.LO), std::labs(E.HI)); }
@@ -40,20 +50,12 @@ EXPR RELATION(const std::string& OP, const EXPR& L, const EXPR& R, const TYPE* B
   return E;
 }
 
-// E as a signed value for Free Pascal: adding 0 does that in both systems.
-EXPR TOSIGNED(const EXPR& E) {
-  EXPR S = E;
-  S.TEXT = "(" + E.TEXT + " + 0)";
-  S.PREC = 3;
-  S.SIGNED = false;
-  S.USGN = false;
-  return S;
-}
 
 // A folded constant takes the smallest type that holds it: 128..255 is an
 // unsigned byte.
 EXPR FOLDED(EXPR E) {
-  if (E.CONST && !E.UNKNOWN) E.USGN = E.VALUE >= 128 && E.VALUE <= 255;
+  if (E.CONST && !E.UNKNOWN && (E.T == nullptr || FAMILY(E.T)->FORM == INTF))
+    E.USGN = E.VALUE >= 128 && E.VALUE <= 255;
   return E;
 }
 
@@ -281,7 +283,7 @@ EXPR DIVISOR(CTX& C, int DEPTH, BUDGET& LEFT, bool FORMOD) {
 EXPR SUCCPRED(bool SUCC, const EXPR& A0) {
   // An unsigned byte or word would wrap at its ends; a constant one is
   // stepped by adding instead.
-  const bool WRAPS = A0.USGN && ((SUCC && A0.HI >= 254) || (!SUCC && A0.LO <= 0));
+  const bool WRAPS = A0.USGN && FAMILY(A0.T)->FORM == INTF && ((SUCC && A0.HI >= 254) || (!SUCC && A0.LO <= 0));
   if (WRAPS && A0.CONST) {
     EXPR E = A0;
     E.TEXT = "(" + A0.TEXT + (SUCC ? " + 1)" : " - 1)");

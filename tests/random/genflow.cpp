@@ -84,7 +84,17 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   bool NEEDELSE = true;
   const long KIND = R.BELOW(10);
   const TYPE* E = ENUMTYPE(C);
-  if (KIND < 5 || (KIND >= 7 && KIND < 9 && E == nullptr)) {
+  if ((KIND < 5 || (KIND >= 7 && KIND < 9 && E == nullptr)) && R.CHANCE(12)) {
+    // Few labels far apart: a long jump table. Free Pascal converts the
+    // labels to the selector's type, so that is made integer; a constant
+    // selector keeps its small type, and then the labels stay below 128.
+    SELECTOR = INTIN(C, -45, 265, 3, LEFT);
+    if (!SELECTOR.CONST) SELECTOR = TOSIGNED(SELECTOR);
+    for (long K = R.BETWEEN(2, 6); K > 0; --K) {
+      const long V = R.BETWEEN(-40, SELECTOR.CONST ? 120 : 260);
+      if (std::find(POOL.begin(), POOL.end(), V) == POOL.end()) POOL.push_back(V);
+    }
+  } else if (KIND < 5 || (KIND >= 7 && KIND < 9 && E == nullptr)) {
     const long LO = R.BETWEEN(-4, 6), N = R.BETWEEN(1, 7);
     for (long V = LO; V < LO + N; ++V) POOL.push_back(V);
     SELECTOR = INTIN(C, LO - R.BETWEEN(0, 2), LO + N - 1 + R.BETWEEN(0, 2), 3, LEFT);
@@ -97,9 +107,16 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
     SELECTOR = ORDINAL(C, T, 2, LEFT);
   } else if (KIND < 9) {
     T = E;
-    for (long V = E->LO; V <= E->HI; ++V) POOL.push_back(V);
+    if (E->HI < 16) {
+      for (long V = E->LO; V <= E->HI; ++V) POOL.push_back(V);
+    } else {
+      for (long K = 0; K < 8; ++K) {
+        const long V = R.BETWEEN(E->LO, E->HI);
+        if (std::find(POOL.begin(), POOL.end(), V) == POOL.end()) POOL.push_back(V);
+      }
+    }
     SELECTOR = ORDINAL(C, T, 2, LEFT);
-    NEEDELSE = false;
+    NEEDELSE = POOL.size() < static_cast<std::size_t>(E->HI + 1);
   } else {
     T = P.BOOLT;
     POOL = {0, 1};

@@ -32,7 +32,7 @@ TYPE* DECLARE(PROGRAM& P, TYPE* T, const std::string& PREFIX, const std::string&
 const TYPE* PICKOF(PROGRAM& P, FORMKIND FORM, bool NOVARIANT = false) {
   std::vector<const TYPE*> FOUND;
   for (const TYPE* T : P.DECLARED)
-    if (T->FORM == FORM && !(NOVARIANT && HASVARIANT(T))) FOUND.push_back(T);
+    if (T->FORM == FORM && !(NOVARIANT && HASVARIANT(T)) && !(FORM == ENUMF && T->HI > 63)) FOUND.push_back(T);
   if (FOUND.empty()) return nullptr;
   return FOUND[P.R.BELOW(static_cast<long>(FOUND.size()))];
 }
@@ -86,10 +86,12 @@ const TYPE* INDEXTYPE(PROGRAM& P, std::string& TEXT, bool BIG = false) {
   return T;
 }
 
+// Now and then one of more than 256 constants, two bytes on the target;
+// such a one is no set's base, no tag's type and no index type.
 void ENUMERATION(PROGRAM& P) {
   TYPE* T = P.NEWTYPE();
   T->FORM = ENUMF;
-  const long N = P.R.BETWEEN(2, 6);
+  const long N = P.R.CHANCE(3) ? P.R.BETWEEN(257, 300) : P.R.BETWEEN(2, 6);
   std::string DECL = "(";
   for (long I = 0; I < N; ++I) {
     T->CONSTS.push_back(P.NEWNAME(WORDS[P.R.BELOW(12)]));
@@ -100,18 +102,27 @@ void ENUMERATION(PROGRAM& P) {
   DECLARE(P, T, "en", DECL + ")");
 }
 
+// A subrange; its lower bound is sometimes a constant's name, which for a
+// character constant makes it one byte on the target.
 void SUBRANGETYPE(PROGRAM& P) {
   RNG& R = P.R;
+  const bool CHARS = R.CHANCE(30);
+  std::vector<const CONSTDEF*> NAMED;
+  for (const CONSTDEF& K : P.CONSTS)
+    if (K.T == (CHARS ? P.CHART : P.INTT) && K.VALUE >= (CHARS ? 'a' : -20) && K.VALUE <= (CHARS ? 'x' : 60))
+      NAMED.push_back(&K);
+  const CONSTDEF* FROM = !NAMED.empty() && R.CHANCE(50) ? NAMED[R.BELOW(static_cast<long>(NAMED.size()))] : nullptr;
   TYPE* T = nullptr;
-  if (R.CHANCE(30)) {
-    const long FIRST = R.BETWEEN('a', 'p');
-    T = SUBRANGE(P, P.CHART, FIRST, FIRST + R.BETWEEN(2, 10));
+  if (CHARS) {
+    const long FIRST = FROM != nullptr ? FROM->VALUE : R.BETWEEN('a', 'p');
+    T = SUBRANGE(P, P.CHART, FIRST, std::min<long>(FIRST + R.BETWEEN(2, 10), 'z'));
   } else {
-    const long LO = R.CHANCE(50) ? R.BETWEEN(0, 2) : R.BETWEEN(-20, 10);
+    const long LO = FROM != nullptr ? FROM->VALUE : R.CHANCE(50) ? R.BETWEEN(0, 2) : R.BETWEEN(-20, 10);
     T = SUBRANGE(P, P.INTT, LO, LO + R.BETWEEN(3, 60));
   }
-  const std::string TEXT = T->NAME;
-  DECLARE(P, T, T->BASE == P.CHART ? "cr" : "sr", TEXT);
+  std::string TEXT = T->NAME;
+  if (FROM != nullptr) TEXT = FROM->NAME + ".." + ORDTEXT(T->BASE, T->HI);
+  DECLARE(P, T, CHARS ? "cr" : "sr", TEXT);
 }
 
 void SETTYPE(PROGRAM& P) {
@@ -244,8 +255,7 @@ void POINTERTYPE(PROGRAM& P) {
 
 }  // namespace
 
-void MAKETYPES(PROGRAM& P) {
-  RNG& R = P.R;
+void STANDARDTYPES(PROGRAM& P) {
   TYPE* I = P.NEWTYPE();
   I->FORM = INTF;
   I->NAME = "integer";
@@ -264,7 +274,10 @@ void MAKETYPES(PROGRAM& P) {
   B->LO = 0;
   B->HI = 1;
   P.BOOLT = B;
+}
 
+void MAKETYPES(PROGRAM& P) {
+  RNG& R = P.R;
   for (long K = R.BETWEEN(0, 3); K > 0; --K) ENUMERATION(P);
   for (long K = R.BETWEEN(0, 2); K > 0; --K) SUBRANGETYPE(P);
   for (long K = R.BETWEEN(0, 2); K > 0; --K) SETTYPE(P);

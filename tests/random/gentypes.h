@@ -9,7 +9,8 @@
 
 namespace GEN {
 
-void MAKETYPES(PROGRAM& P);      // the standard types and the declared ones
+void STANDARDTYPES(PROGRAM& P);  // integer, char and boolean
+void MAKETYPES(PROGRAM& P);      // the declared types, after the constants
 // INTS, CHARS and STRINGS constants into LIST; an integer one may name one of
 // VISIBLE or of LIST.
 void MAKECONSTANTS(PROGRAM& P, std::vector<CONSTDEF>& LIST, const std::vector<const CONSTDEF*>& VISIBLE, long INTS,
