@@ -157,7 +157,6 @@ struct CTX {
   bool FIXEDINDEX = false;  // indices of constants and unchanging leaves only
   bool INIT = false;       // initialising: literals and local leaves only
   bool INARM = false;      // inside a variant's arm: no calls of procedures, no tag changes
-  bool INFUNC = false;     // inside a function or a procedure nested in one
   int INDENT = 1;
   RNG& R() const { return P->R; }
   std::string PAD() const { return std::string(2 * INDENT, ' '); }

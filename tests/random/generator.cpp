@@ -147,7 +147,6 @@ std::string ROUTINETEXT(CTX& OUTER, PLAN& PL, bool COMPLETING) {
   C.FLOOR = RT.FLOOR;
   C.SELF = &RT;
   C.H = &H;
-  C.INFUNC = OUTER.INFUNC || RT.ISFUNC;
   C.INDENT = PL.S->DEPTH;
 
   // locals, then the routines nested here, then the body

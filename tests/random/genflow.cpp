@@ -85,13 +85,10 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   const long KIND = R.BELOW(10);
   const TYPE* E = ENUMTYPE(C);
   if ((KIND < 5 || (KIND >= 7 && KIND < 9 && E == nullptr)) && R.CHANCE(12)) {
-    // Few labels far apart: a long jump table. Free Pascal converts the
-    // labels to the selector's type, so that is made integer; a constant
-    // selector keeps its small type, and then the labels stay below 128.
+    // few labels far apart: a long jump table
     SELECTOR = INTIN(C, -45, 265, 3, LEFT);
-    if (!SELECTOR.CONST) SELECTOR = TOSIGNED(SELECTOR);
     for (long K = R.BETWEEN(2, 6); K > 0; --K) {
-      const long V = R.BETWEEN(-40, SELECTOR.CONST ? 120 : 260);
+      const long V = R.BETWEEN(-40, 260);
       if (std::find(POOL.begin(), POOL.end(), V) == POOL.end()) POOL.push_back(V);
     }
   } else if (KIND < 5 || (KIND >= 7 && KIND < 9 && E == nullptr)) {
@@ -123,6 +120,21 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
     SELECTOR = BOOLEXPR(C, 2, LEFT);
     NEEDELSE = false;
   }
+  // Free Pascal converts the labels to the selector's type, so that -10 is
+  // 246 for a byte: a selector of a small type is made integer. A constant
+  // one keeps the smallest type that holds it, so its labels are 0..127.
+  if (FAMILY(T)->FORM == INTF) {
+    if (!SELECTOR.CONST && (SELECTOR.USGN || (SELECTOR.T != nullptr && SELECTOR.T->FORM == SUBRF)))
+      SELECTOR = TOSIGNED(SELECTOR);
+    if (SELECTOR.CONST) {
+      std::vector<long> KEPT;
+      for (long V : POOL)
+        if (V >= 0 && V <= 127) KEPT.push_back(V);
+      POOL = KEPT.empty() ? std::vector<long>{0} : KEPT;
+    }
+  }
+  if (T == P.CHART && SELECTOR.T != nullptr && SELECTOR.T->FORM == SUBRF)
+    SELECTOR.TEXT = "chr(ord(" + SELECTOR.TEXT + "))";
   // Labels: a random subset of the pool, shuffled, in groups of one to three.
   std::vector<long> LABELS;
   for (long V : POOL)
