@@ -81,6 +81,7 @@ bool ACCESS(CTX& C, const TYPE* T, bool FAMILYONLY, bool FORWRITE, int DEPTH, BU
   if (PICK.L != nullptr) {
     OUT = EXPR{PICK.L->TEXT, PICK.L->T, PICK.L->LO, PICK.L->HI, 3, false};
     OUT.USGN = UNSIGNEDTYPE(PICK.L->T);
+    if (PICK.L->T->FORM == SUBRF) OUT.FPCSUB = PICK.L->T;
     return true;
   }
   std::string TEXT = PICK.V->NAME;
@@ -122,6 +123,7 @@ bool ACCESS(CTX& C, const TYPE* T, bool FAMILYONLY, bool FORWRITE, int DEPTH, BU
   }
   OUT = EXPR{TEXT, X, X->LO, X->HI, 3, false};
   OUT.USGN = UNSIGNEDTYPE(X);
+  if (X->FORM == SUBRF) OUT.FPCSUB = X;
   return true;
 }
 

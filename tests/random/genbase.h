@@ -177,6 +177,10 @@ struct EXPR {
   // value, a subrange from 0, a constant of 128 to 255); an operation on two
   // of them is done unsigned and wraps below 0, so one is made signed first.
   bool USGN = false;
+  // Free Pascal holds it to be of this subrange (a variable of it, ord or
+  // succ of one) and takes its value to lie inside, so that pred(x) < 1 for
+  // x of 1..20 is false to it: no succ or pred leaves such a range.
+  const TYPE* FPCSUB = nullptr;
 };
 
 bool UNSIGNEDTYPE(const TYPE* T);

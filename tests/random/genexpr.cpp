@@ -15,6 +15,7 @@ EXPR TOSIGNED(const EXPR& E) {
   S.PREC = 3;
   S.SIGNED = false;
   S.USGN = false;
+  S.FPCSUB = nullptr;
   return S;
 }
 
@@ -74,6 +75,7 @@ EXPR ORDOF(const EXPR& A) {
   EXPR E{"ord(" + A.TEXT + ")", nullptr, A.LO, A.HI, 3, false, A.CONST, A.VALUE, A.UNKNOWN};
   const TYPE* F = FAMILY(A.T);
   E.USGN = F->FORM == CHARF || F->FORM == BOOLF || (F->FORM == INTF && A.USGN);
+  E.FPCSUB = A.FPCSUB;
   return E;
 }
 
@@ -176,6 +178,7 @@ bool LOCALLEAFOF(CTX& C, const TYPE* T, long LO, long HI, EXPR& OUT) {
   const LOCALLEAF& L = *FOUND[C.R().BELOW(static_cast<long>(FOUND.size()))];
   OUT = EXPR{L.TEXT, L.T, L.LO, L.HI, 3, false};
   OUT.USGN = UNSIGNEDTYPE(L.T);
+  if (L.T->FORM == SUBRF) OUT.FPCSUB = L.T;
   return true;
 }
 
@@ -192,6 +195,7 @@ bool CALLFUNC(CTX& C, const TYPE* T, long LO, long HI, int DEPTH, BUDGET& LEFT, 
   SPEND(LEFT, R.COST.STEPS + 6, R.COST.ALLOCS);
   OUT = EXPR{R.NAME + ARGUMENTS(C, R, DEPTH - 1, LEFT, ""), R.RESULT, R.RESULT->LO, R.RESULT->HI, 3, false};
   OUT.USGN = UNSIGNEDTYPE(R.RESULT);
+  if (R.RESULT->FORM == SUBRF) OUT.FPCSUB = R.RESULT;
   return true;
 }
 
@@ -294,12 +298,21 @@ EXPR SUCCPRED(bool SUCC, const EXPR& A0) {
     E.PREC = 3;
     return FOLDED(E);
   }
-  const EXPR A = WRAPS ? TOSIGNED(A0) : A0;
+  EXPR A = WRAPS ? TOSIGNED(A0) : A0;
+  if (A.FPCSUB != nullptr && (SUCC ? A.HI >= A.FPCSUB->HI : A.LO <= A.FPCSUB->LO)) {
+    if (FAMILY(A.T)->FORM == CHARF) {
+      A.TEXT = "chr(ord(" + A.TEXT + "))";
+      A.FPCSUB = nullptr;
+    } else {
+      A = TOSIGNED(A);
+    }
+  }
   EXPR E{std::string(SUCC ? "succ(" : "pred(") + A.TEXT + ")", A.T, A.LO, A.HI, 3, false, A.CONST, A.VALUE, A.UNKNOWN};
   E.VALUE += SUCC ? 1 : -1;
   E.LO += SUCC ? 1 : -1;
   E.HI += SUCC ? 1 : -1;
   E.USGN = A.USGN;
+  E.FPCSUB = A.FPCSUB;
   return FOLDED(E);
 }
 
@@ -640,7 +653,7 @@ EXPR SETEXPR(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT) {
       // set of that subrange, held in 32 bits when it is small, and then
       // tests e in it for e of 32 and more on bit e mod 32; an element of
       // the whole type avoids that.
-      if (E.T != nullptr && E.T->FORM == SUBRF) {
+      if ((E.T != nullptr && E.T->FORM == SUBRF) || E.FPCSUB != nullptr) {
         if (FAMILY(E.T)->FORM == INTF) E = TOSIGNED(E);
         if (FAMILY(E.T)->FORM == CHARF) E.TEXT = "chr(ord(" + E.TEXT + "))";
       }

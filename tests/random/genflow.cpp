@@ -124,8 +124,9 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
   // 246 for a byte: a selector of a small type is made integer. A constant
   // one keeps the smallest type that holds it, so its labels are 0..127.
   if (FAMILY(T)->FORM == INTF) {
-    if (!SELECTOR.CONST && (SELECTOR.USGN || (SELECTOR.T != nullptr && SELECTOR.T->FORM == SUBRF)))
-      SELECTOR = TOSIGNED(SELECTOR);
+    const bool SMALL =
+        SELECTOR.USGN || SELECTOR.FPCSUB != nullptr || (SELECTOR.T != nullptr && SELECTOR.T->FORM == SUBRF);
+    if (!SELECTOR.CONST && SMALL) SELECTOR = TOSIGNED(SELECTOR);
     if (SELECTOR.CONST) {
       std::vector<long> KEPT;
       for (long V : POOL)
@@ -133,7 +134,7 @@ std::string CASESTATEMENT(CTX& C, BUDGET& LEFT, int DEPTH) {
       POOL = KEPT.empty() ? std::vector<long>{0} : KEPT;
     }
   }
-  if (T == P.CHART && SELECTOR.T != nullptr && SELECTOR.T->FORM == SUBRF)
+  if (T == P.CHART && ((SELECTOR.T != nullptr && SELECTOR.T->FORM == SUBRF) || SELECTOR.FPCSUB != nullptr))
     SELECTOR.TEXT = "chr(ord(" + SELECTOR.TEXT + "))";
   // Labels: a random subset of the pool, shuffled, in groups of one to three.
   std::vector<long> LABELS;

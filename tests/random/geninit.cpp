@@ -22,6 +22,14 @@ const TYPE* PICK(CTX& C, bool (*PRED)(const CTX&, const TYPE*)) {
   return FOUND[C.R().BELOW(static_cast<long>(FOUND.size()))];
 }
 
+const VARIANT& ANYVARIANT(RNG& R, const TYPE* T) {
+  return T->VARIANTS[static_cast<std::size_t>(R.BELOW(static_cast<long>(T->VARIANTS.size())))];
+}
+
+long ANYLABEL(RNG& R, const VARIANT& V) {
+  return V.LABELS[static_cast<std::size_t>(R.BELOW(static_cast<long>(V.LABELS.size())))];
+}
+
 // The value of a variant field, or of a field being initialised.
 std::string VALUEOF(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT) {
   if (T->FORM == SETF) return SETEXPR(C, T, DEPTH, LEFT).TEXT;
@@ -66,9 +74,8 @@ std::string INITPART(CTX& C, const std::string& PATH, const TYPE* T, BUDGET& LEF
       ++C.INDENT;
       for (const FIELD& F : T->FIELDS) LIST.push_back(INITPART(C, PATH + "." + F.NAME, F.T, LEFT));
       if (T->TAGTYPE != nullptr) {
-        const VARIANT& V = T->VARIANTS[static_cast<std::size_t>(R.BELOW(static_cast<long>(T->VARIANTS.size())))];
-        LIST.push_back(C.PAD() + PATH + "." + T->TAG + " := " +
-                       ORDTEXT(T->TAGTYPE, V.LABELS[static_cast<std::size_t>(R.BELOW(static_cast<long>(V.LABELS.size())))]));
+        const VARIANT& V = ANYVARIANT(R, T);
+        LIST.push_back(C.PAD() + PATH + "." + T->TAG + " := " + ORDTEXT(T->TAGTYPE, ANYLABEL(R, V)));
         for (const FIELD& F : V.FIELDS) LIST.push_back(INITPART(C, PATH + "." + F.NAME, F.T, LEFT));
       }
       --C.INDENT;
@@ -98,13 +105,12 @@ std::string SWITCHVARIANT(CTX& C, BUDGET& LEFT) {
   RNG& R = C.R();
   EXPR TARGET;
   ACCESS(C, T, false, true, 2, LEFT, TARGET);
-  const VARIANT& V = T->VARIANTS[static_cast<std::size_t>(R.BELOW(static_cast<long>(T->VARIANTS.size())))];
+  const VARIANT& V = ANYVARIANT(R, T);
   const std::string PAD = C.PAD();
   ++C.INDENT;
-  std::vector<std::string> LIST{
-      C.PAD() + TARGET.TEXT + "." + T->TAG + " := " +
-      ORDTEXT(T->TAGTYPE, V.LABELS[static_cast<std::size_t>(R.BELOW(static_cast<long>(V.LABELS.size())))])};
-  for (const FIELD& F : V.FIELDS) LIST.push_back(C.PAD() + TARGET.TEXT + "." + F.NAME + " := " + VALUEOF(C, F.T, 2, LEFT));
+  std::vector<std::string> LIST{C.PAD() + TARGET.TEXT + "." + T->TAG + " := " + ORDTEXT(T->TAGTYPE, ANYLABEL(R, V))};
+  for (const FIELD& F : V.FIELDS)
+    LIST.push_back(C.PAD() + TARGET.TEXT + "." + F.NAME + " := " + VALUEOF(C, F.T, 2, LEFT));
   --C.INDENT;
   SPEND(LEFT, 10 * static_cast<long>(LIST.size()));
   return JOIN(LIST, PAD);
