@@ -128,6 +128,15 @@ int RUN(int ARGC, char** ARGV) {
   if (FD < 0) return FAIL(NAME, std::strerror(errno));
   SOURCEBUF SOURCE(FD);
   std::istream INFILE(&SOURCE);
+  // A plain output of an earlier run is made anew rather than cut back: a
+  // file system may first write out the blocks of a file truncated for
+  // rewriting. Links and devices at an output's name are written through.
+  for (const std::string& OUTPUT : {OBJNAME, LSTNAME, MAPFILENAME}) {
+    struct stat OLD;
+    if ((WITHMAP || OUTPUT != MAPFILENAME) && ::lstat(OUTPUT.c_str(), &OLD) == 0 && S_ISREG(OLD.st_mode) &&
+        OLD.st_nlink == 1)
+      ::unlink(OUTPUT.c_str());
+  }
   std::ofstream OUTFILE(OBJNAME, std::ios::binary | std::ios::trunc);
   if (!OUTFILE) return FAIL(OBJNAME, std::strerror(errno));
   std::ofstream LISTFILE(LSTNAME, std::ios::binary | std::ios::trunc);
