@@ -167,7 +167,8 @@ void ARRAYTYPE(PROGRAM& P) {
   // now and then one large enough to move later variables beyond 255 bytes
   const bool BIG = R.CHANCE(8);
   T->INDEX = INDEXTYPE(P, ITEXT, BIG);
-  std::string DECL = "array[" + ITEXT;
+  // packed is accepted and changes nothing here
+  std::string DECL = std::string(R.CHANCE(15) ? "packed " : "") + "array[" + ITEXT;
   const long K = BIG ? 9 : R.BELOW(10);
   const TYPE* ELEM = nullptr;
   if (K == 0) ELEM = PICKOF(P, RECORDF);
@@ -223,7 +224,7 @@ void RECORDTYPE(PROGRAM& P) {
     T->FIELDS.push_back(FIELD{P.NEWNAME("f"), F});
   }
   if (R.CHANCE(15)) std::swap(T->FIELDS.front(), T->FIELDS.back());
-  std::string DECL = "record " + FIELDGROUPS(P, T->FIELDS);
+  std::string DECL = std::string(R.CHANCE(15) ? "packed " : "") + "record " + FIELDGROUPS(P, T->FIELDS);
   const TYPE* E = PICKOF(P, ENUMF);
   if (E != nullptr && R.CHANCE(50)) {
     T->TAG = P.NEWNAME("tg");
