@@ -37,7 +37,6 @@ std::string VALUEOF(CTX& C, const TYPE* T, int DEPTH, BUDGET& LEFT) {
 }
 
 std::string INITPART(CTX& C, const std::string& PATH, const TYPE* T, BUDGET& LEFT) {
-  PROGRAM& P = *C.P;
   RNG& R = C.R();
   const std::string PAD = C.PAD();
   SPEND(LEFT, 8);
@@ -79,7 +78,6 @@ std::string INITPART(CTX& C, const std::string& PATH, const TYPE* T, BUDGET& LEF
         for (const FIELD& F : V.FIELDS) LIST.push_back(INITPART(C, PATH + "." + F.NAME, F.T, LEFT));
       }
       --C.INDENT;
-      (void)P;
       return JOIN(LIST, PAD);
     }
   }

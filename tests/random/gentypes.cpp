@@ -193,7 +193,7 @@ void ARRAYTYPE(PROGRAM& P) {
   DECLARE(P, T, "ar", DECL + "] of " + ELEM->NAME);
 }
 
-std::string FIELDGROUPS(PROGRAM& P, const std::vector<FIELD>& FIELDS) {
+std::string FIELDGROUPS(const std::vector<FIELD>& FIELDS) {
   std::string TEXT;
   for (std::size_t I = 0; I < FIELDS.size();) {
     std::size_t J = I + 1;
@@ -203,7 +203,6 @@ std::string FIELDGROUPS(PROGRAM& P, const std::vector<FIELD>& FIELDS) {
     TEXT += ": " + FIELDS[I].T->NAME;
     I = J;
   }
-  (void)P;
   return TEXT;
 }
 
@@ -224,7 +223,7 @@ void RECORDTYPE(PROGRAM& P) {
     T->FIELDS.push_back(FIELD{P.NEWNAME("f"), F});
   }
   if (R.CHANCE(15)) std::swap(T->FIELDS.front(), T->FIELDS.back());
-  std::string DECL = std::string(R.CHANCE(15) ? "packed " : "") + "record " + FIELDGROUPS(P, T->FIELDS);
+  std::string DECL = std::string(R.CHANCE(15) ? "packed " : "") + "record " + FIELDGROUPS(T->FIELDS);
   const TYPE* E = PICKOF(P, ENUMF);
   if (E != nullptr && R.CHANCE(50)) {
     T->TAG = P.NEWNAME("tg");
@@ -239,7 +238,7 @@ void RECORDTYPE(PROGRAM& P) {
       for (long I = 0; I < FN; ++I) V.FIELDS.push_back(FIELD{P.NEWNAME("v"), SIMPLE(P, true, false)});
       if (!T->VARIANTS.empty()) DECL += "; ";
       for (std::size_t I = 0; I < V.LABELS.size(); ++I) DECL += (I > 0 ? ", " : "") + E->CONSTS[V.LABELS[I]];
-      DECL += ": (" + FIELDGROUPS(P, V.FIELDS) + ")";
+      DECL += ": (" + FIELDGROUPS(V.FIELDS) + ")";
       T->VARIANTS.push_back(V);
     }
   }
