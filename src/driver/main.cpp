@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -173,5 +175,8 @@ int main(int ARGC, char** ARGV) {
     std::cerr << "console: write failed" << std::endl;
     return EXITIOFAILURE;
   }
-  return STATUS;
+  // Everything is written and closed; the records of a large source would
+  // only be freed one by one for the process to end, so it ends at once.
+  std::fflush(nullptr);
+  std::_Exit(STATUS);
 }
