@@ -1,6 +1,5 @@
 #include "declarations/types.h"
 
-#include <functional>
 #include <vector>
 
 #include "declarations/constants.h"
@@ -12,8 +11,8 @@
 
 ADDRRANGE LC;
 bool LCOVERFLOW;
-std::unordered_map<std::uint64_t, COMPVERDICT> COMPVERDICTS;
-std::vector<COMPVERDICT> COMPPATH;
+std::map<std::pair<STRUCTPTR, STRUCTPTR>, bool> COMPVERDICTS;
+std::vector<std::pair<STRUCTPTR, STRUCTPTR>> COMPPATH;
 IDENTPTR FWPTR;
 std::map<ALPHA, std::vector<IDENTPTR>> FWINDEX;
 int FWCOUNT;
@@ -319,10 +318,6 @@ void LISTUNRESOLVED(const char* PREFIX) {
 
 namespace {  // this compiler's own helpers
 
-std::uint64_t PAIRKEY(STRUCTPTR FSP1, STRUCTPTR FSP2) {
-  return std::hash<STRUCTPTR>{}(FSP1) * 0x9E3779B97F4A7C15ull ^ std::hash<STRUCTPTR>{}(FSP2);
-}
-
 // The walk of COMPTYPES from FSP1 and FSP2: its verdict.
 bool COMPAREWALK(STRUCTPTR FSP1, STRUCTPTR FSP2) {
   // Every step decides, or moves on to one pair of related types: the test is
@@ -338,10 +333,9 @@ bool COMPAREWALK(STRUCTPTR FSP1, STRUCTPTR FSP2) {
     // every pair on a walk has the walk's verdict, kept so that long chains
     // are walked once.
     if (FSP1->FORM == POINTER && FSP2->FORM == POINTER) {
-      const auto KNOWN = COMPVERDICTS.find(PAIRKEY(FSP1, FSP2));
-      if (KNOWN != COMPVERDICTS.end() && KNOWN->second.FSP1 == FSP1 && KNOWN->second.FSP2 == FSP2)
-        return KNOWN->second.SAME;
-      COMPPATH.push_back({FSP1, FSP2, false});
+      const auto KNOWN = COMPVERDICTS.find({FSP1, FSP2});
+      if (KNOWN != COMPVERDICTS.end()) return KNOWN->second;
+      COMPPATH.push_back({FSP1, FSP2});
     }
     if (FSP1->FORM == FSP2->FORM) {
       switch (FSP1->FORM) {
@@ -382,10 +376,7 @@ bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2) {
   if (FSP1 == FSP2 || FSP1 == nullptr || FSP2 == nullptr) return true;  // most tests
   COMPPATH.clear();
   const bool SAME = COMPAREWALK(FSP1, FSP2);
-  for (COMPVERDICT& STEP : COMPPATH) {
-    STEP.SAME = SAME;
-    COMPVERDICTS.insert_or_assign(PAIRKEY(STEP.FSP1, STEP.FSP2), STEP);
-  }
+  for (const auto& STEP : COMPPATH) COMPVERDICTS[STEP] = SAME;
   return SAME;
 }
 

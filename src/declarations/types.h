@@ -2,9 +2,8 @@
 // statement and expression compilers.
 #pragma once
 
-#include <cstdint>
 #include <map>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "scanner/scanner.h"
@@ -45,14 +44,9 @@ void LISTUNRESOLVED(const char* PREFIX);
 // Compatible types: the same type, either one lost to an error, or related
 // through subranges, pointers, sets and arrays of equal size.
 bool COMPTYPES(STRUCTPTR FSP1, STRUCTPTR FSP2);
-// The verdicts COMPTYPES has reached for pairs of pointer types, by a key of
-// the pair (a colliding pair replaces the one kept), and the pairs of the
-// walk in progress.
-struct COMPVERDICT {
-  STRUCTPTR FSP1, FSP2;
-  bool SAME;
-};
-extern std::unordered_map<std::uint64_t, COMPVERDICT> COMPVERDICTS;
-extern std::vector<COMPVERDICT> COMPPATH;
+// The verdicts COMPTYPES has reached for pairs of pointer types, and the
+// pairs of the walk in progress.
+extern std::map<std::pair<STRUCTPTR, STRUCTPTR>, bool> COMPVERDICTS;
+extern std::vector<std::pair<STRUCTPTR, STRUCTPTR>> COMPPATH;
 // A character array: a string constant's type or a variable that can hold one.
 bool ISSTRING(STRUCTPTR FSP);

@@ -129,10 +129,12 @@ void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP) {
     const IDENTPTR FIRST = FIND(DISPLAY[DISX], ID);
     if (FIRST == nullptr) continue;
     // Every namesake before the first one of a wanted class is of another.
-    std::int64_t BEFORE;
+    std::int64_t BEFORE = 1;
     if (FIRST->DUPS == nullptr) {
-      BEFORE = 1;
-      if (IN(FIRST->KLASS, FIDCLS)) FCP = FIRST, BEFORE = 0;
+      if (IN(FIRST->KLASS, FIDCLS)) {
+        FCP = FIRST;
+        BEFORE = 0;
+      }
     } else {
       BEFORE = FIRST->DUPS->COUNT;
       for (int K = 0; K < IDCLASSCOUNT; ++K) {

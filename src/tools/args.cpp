@@ -1,6 +1,6 @@
 #include "tools/args.h"
 
-COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<OPTIONSPEC>& KNOWN) {
+COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<KNOWNOPTION>& KNOWN) {
   COMMANDLINE LINE;
   bool OPTIONSENDED = false;
   for (int I = 1; I < ARGC; ++I) {
@@ -23,14 +23,14 @@ COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<OPTIONSPEC>
     }
     const std::size_t EQUALS = ARG.find('=');
     const std::string NAME = ARG.substr(0, EQUALS);
-    const OPTIONSPEC* SPEC = nullptr;
-    for (const OPTIONSPEC& S : KNOWN)
-      if (NAME == S.NAME) SPEC = &S;
-    if (SPEC == nullptr) {
+    const KNOWNOPTION* OPTION = nullptr;
+    for (const KNOWNOPTION& K : KNOWN)
+      if (NAME == K.NAME) OPTION = &K;
+    if (OPTION == nullptr) {
       LINE.WRONG = "unknown option " + ARG;
       return LINE;
     }
-    if (!SPEC->TAKESVALUE) {
+    if (!OPTION->TAKESVALUE) {
       if (EQUALS != std::string::npos) {
         LINE.WRONG = "option " + NAME + " takes no value";
         return LINE;

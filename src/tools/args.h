@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct OPTIONSPEC {
+struct KNOWNOPTION {
   const char* NAME;    // "-g", "--trace", "--steps"
   bool TAKESVALUE;     // the value follows as the next argument or after "="
 };
@@ -19,7 +19,7 @@ struct COMMANDLINE {
   std::string WRONG;  // why the call is wrong, empty when it is not
 };
 
-COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<OPTIONSPEC>& KNOWN);
+COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<KNOWNOPTION>& KNOWN);
 // Whether the option NAME was given, and its last value.
 bool HASOPTION(const COMMANDLINE& LINE, const std::string& NAME);
 std::string OPTIONVALUE(const COMMANDLINE& LINE, const std::string& NAME);
