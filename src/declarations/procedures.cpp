@@ -40,6 +40,7 @@ void SKIPROUTINE() {
   long long PENDING = 1;  // routines whose bodies are still ahead
   long long DEPTH = 0;    // begin and case open in a body
   long long RECORDS = 0;  // records open in a declaration
+  bool EXTERNAL = false;  // the routine ended with an extern directive
   while (PENDING > 0) {
     if (DEPTH > 0) {
       if (SY == BEGINSY || SY == CASESY) DEPTH += 1;
@@ -54,9 +55,12 @@ void SKIPROUTINE() {
       PENDING += 1;
     } else if (RECORDS == 0 && (SY == FORWARDSY || SY == EXTERNSY)) {
       PENDING -= 1;
+      EXTERNAL = PENDING == 0 && SY == EXTERNSY;
     }
     INSYMBOL();
   }
+  // extern "=" integer: the routine's own directive runs on to its ";".
+  if (EXTERNAL) SKIP(SETOFSYS{SEMICOLON});
   if (SY == SEMICOLON) INSYMBOL();
 }
 

@@ -61,4 +61,17 @@ TEST(Nesting, DeepRoutinesAreReportedOnce) {
   }
 }
 
+// An external routine past the bound is passed over with its directive, so
+// its block's body follows without a stray-symbol error (18).
+TEST(Nesting, DeepExternalRoutineIsPassedOverWhole) {
+  std::string TEXT = "program d;\n";
+  for (int I = 0; I < 200; ++I) TEXT += "procedure p;\n";
+  TEXT += "procedure q; extern = 5;\n";
+  for (int I = 0; I < 200; ++I) TEXT += "begin end;\n";
+  TEXT += "begin end.\n";
+  const RUN R = COMPILETEXT(TEXT);
+  EXPECT_NE(R.LISTING.find("185 = "), std::string::npos);
+  EXPECT_EQ(R.LISTING.find(" 18 = "), std::string::npos) << R.LISTING.substr(R.LISTING.size() - 2000);
+}
+
 }  // namespace
