@@ -1,6 +1,7 @@
 #include "listing/listing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "listing/diagnostics.h"
@@ -14,7 +15,7 @@ bool CONSOLEWATCHED;
 TEXTOUT DIAGNOSTICS;
 std::string DIAGNOSTICNAME;
 
-std::array<unsigned char, MAXCHCNT + 1> LINE;
+std::array<unsigned char, MAXCHCNT + 1 + LINESLACK> LINE;
 int LINELENGTH;
 int CHCNT;
 int LINPOS;
@@ -36,22 +37,61 @@ void PREMATURE() {
 
 }  // namespace
 
-void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH) {
+namespace {  // this compiler's own helpers
+
+// "00" to "99", so that a number's digits take one division per pair.
+constexpr std::array<char, 200> DIGITPAIRS = [] {
+  std::array<char, 200> TABLE{};
+  for (int N = 0; N < 100; ++N) {
+    TABLE[2 * N] = static_cast<char>('0' + N / 10);
+    TABLE[2 * N + 1] = static_cast<char>('0' + N % 10);
+  }
+  return TABLE;
+}();
+
+// N's digits, sign first, written to end just before END; returns their start.
+inline char* NUMBERTEXT(char* END, long long N) {
   const bool NEGATIVE = N < 0;
   unsigned long long M = NEGATIVE ? 0 - static_cast<unsigned long long>(N) : static_cast<unsigned long long>(N);
-  int LENGTH = NEGATIVE ? 2 : 1;
-  for (unsigned long long REST = M; REST >= 10; REST /= 10) LENGTH += 1;
-  const int FIELD = std::max(LENGTH, WIDTH);
-  // The digits are written straight into the pending text, last one first.
+  for (; M > 0xFFFFFFFFu; M /= 10) *--END = static_cast<char>('0' + M % 10);
+  // Line and error numbers fit 32 bits, whose division is the cheaper one.
+  auto SHORT = static_cast<std::uint32_t>(M);
+  for (; SHORT >= 100; SHORT /= 100) {
+    END -= 2;
+    std::memcpy(END, &DIGITPAIRS[2 * (SHORT % 100)], 2);
+  }
+  if (SHORT >= 10) {
+    END -= 2;
+    std::memcpy(END, &DIGITPAIRS[2 * SHORT], 2);
+  } else {
+    *--END = static_cast<char>('0' + SHORT);
+  }
+  if (NEGATIVE) *--END = '-';
+  return END;
+}
+
+// " NNNN: ", the head of a numbered source line, written from AT; returns
+// its end.
+char* LINEHEAD(char* AT, int NUMBER) {
+  char DIGITS[24];
+  const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, NUMBER);
+  *AT++ = ' ';
+  for (auto LENGTH = DIGITS + sizeof DIGITS - FROM; LENGTH < 4; ++LENGTH) *AT++ = ' ';
+  AT = std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT);
+  *AT++ = ':';
+  *AT++ = ' ';
+  return AT;
+}
+
+}  // namespace
+
+void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH) {
+  char DIGITS[24];
+  const char* AT = NUMBERTEXT(DIGITS + sizeof DIGITS, N);
+  const int LENGTH = static_cast<int>(DIGITS + sizeof DIGITS - AT);
   std::string& TEXT = OUT.PENDING;
-  const std::size_t START = TEXT.size();
-  TEXT.resize(START + static_cast<std::size_t>(FIELD), ' ');
-  char* AT = TEXT.data() + START + FIELD;
-  do {
-    *--AT = static_cast<char>('0' + M % 10);
-    M /= 10;
-  } while (M != 0);
-  if (NEGATIVE) *--AT = '-';
+  if (LENGTH < WIDTH) TEXT.append(static_cast<std::size_t>(WIDTH - LENGTH), ' ');
+  TEXT.append(AT, static_cast<std::size_t>(LENGTH));
   if (TEXT.size() >= TEXTBLOCK) FLUSHTEXT(OUT);
 }
 
@@ -101,10 +141,9 @@ void BEGINLINE() {
     }
   }
   std::string& LIST = LISTFILE.PENDING;
-  LIST.push_back(' ');
-  PUTNUMBER(LISTFILE, LINECOUNT, 4);
-  const std::size_t TEXTSTART = LIST.size() + 2;
-  LIST.append(": ");
+  char HEAD[32];
+  LIST.append(HEAD, static_cast<std::size_t>(LINEHEAD(HEAD, LINECOUNT) - HEAD));
+  const std::size_t TEXTSTART = LIST.size();
   LIST.append(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH));
   // A form feed starts a new page; it is listed as a blank.
   if (std::memchr(LINE.data() + 1, AFORM, static_cast<std::size_t>(LINELENGTH)) != nullptr)
@@ -129,52 +168,59 @@ void ENDLINELIST() {
 
 void ENDLINE() {
   if (ERRINX == 0) return;
-  PUTCHAR(CONSOLE, '\n');
   ENDLINELIST();
-  PUTCHAR(CONSOLE, ' ');
-  PUTNUMBER(CONSOLE, LINECOUNT, 4);
-  PUTTEXT(CONSOLE, ": ");
-  PUTTEXT(CONSOLE, std::string_view(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH)));
+  // The console shows the line again above its marker line.
+  char HEAD[32];
+  HEAD[0] = '\n';
+  CONSOLE.PENDING.append(HEAD, static_cast<std::size_t>(LINEHEAD(HEAD + 1, LINECOUNT) - HEAD));
+  CONSOLE.PENDING.append(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH));
   PUTCHAR(CONSOLE, '\n');
 
   // The marker line: a caret under each new column, a comma for an error at
-  // or before the previous caret, each followed by its number.
-  std::string MARKER = " **** ";
+  // or before the previous caret, each followed by its number. It is made in
+  // the listing's pending text and copied to the console.
+  std::string& LIST = LISTFILE.PENDING;
+  const std::size_t MARKERSTART = LIST.size();
+  LIST.append(" **** ");
   int LASTPOS = 0, FREEPOS = 1;
   for (int K = 1; K <= ERRINX; ++K) {
-    const int CURRPOS = ERRLIST[K].POS, CURRNMR = ERRLIST[K].NMR;
+    const int CURRPOS = ERRLIST[K].POS;
     if (CURRPOS > LASTPOS) {
       if (FREEPOS < CURRPOS) {
-        MARKER.append(static_cast<std::size_t>(CURRPOS - FREEPOS), ' ');
+        LIST.append(static_cast<std::size_t>(CURRPOS - FREEPOS), ' ');
         FREEPOS = CURRPOS;
       }
-      MARKER += '^';
+      LIST.push_back('^');
       LASTPOS = CURRPOS;
     } else {
-      MARKER += ',';
+      LIST.push_back(',');
     }
-    const std::string DIGITS = std::to_string(CURRNMR);
-    MARKER += DIGITS;
-    FREEPOS += static_cast<int>(DIGITS.size()) + 1;
+    char DIGITS[24];
+    const char* AT = NUMBERTEXT(DIGITS + sizeof DIGITS, ERRLIST[K].NMR);
+    const std::size_t LENGTH = static_cast<std::size_t>(DIGITS + sizeof DIGITS - AT);
+    LIST.append(AT, LENGTH);
+    FREEPOS += static_cast<int>(LENGTH) + 1;
   }
-  MARKER += '\n';
-  PUTTEXT(LISTFILE, MARKER);
-  PUTTEXT(CONSOLE, MARKER);
+  LIST.push_back('\n');
+  PUTTEXT(CONSOLE, std::string_view(LIST).substr(MARKERSTART));
 
+  // Each message: its number in three columns and its text, one line on each
+  // output, the listing's indented two columns more.
   for (int K = 1; K <= ERRINX; ++K) {
     const int NMR = ERRLIST[K].NMR;
     ENDLINELIST();
     const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
-    PUTTEXT(CONSOLE, "           ");
-    PUTNUMBER(CONSOLE, NMR, 3);
-    PUTTEXT(CONSOLE, " = ");
-    PUTTEXT(CONSOLE, std::string_view(TEXT.data(), ALPHALEN));
-    PUTCHAR(CONSOLE, '\n');
-    PUTTEXT(LISTFILE, "             ");
-    PUTNUMBER(LISTFILE, NMR, 3);
-    PUTTEXT(LISTFILE, " = ");
-    PUTTEXT(LISTFILE, std::string_view(TEXT.data(), ALPHALEN));
-    PUTCHAR(LISTFILE, '\n');
+    // "             NNN = text": the listing's line; the console's starts
+    // two columns later.
+    char MESSAGE[32 + 3 + ALPHALEN + 1];
+    char* AT = NUMBERTEXT(MESSAGE + 32, NMR);
+    while (AT > MESSAGE + 29) *--AT = ' ';
+    for (int BLANKS = 0; BLANKS < 13; ++BLANKS) *--AT = ' ';
+    char* TAIL = std::copy_n(" = ", 3, MESSAGE + 32);
+    TAIL = std::copy_n(TEXT.data(), ALPHALEN, TAIL);
+    *TAIL++ = '\n';
+    PUTTEXT(CONSOLE, std::string_view(AT + 2, static_cast<std::size_t>(TAIL - AT - 2)));
+    PUTTEXT(LISTFILE, std::string_view(AT, static_cast<std::size_t>(TAIL - AT)));
   }
   if (DIAGNOSTICS.STREAM != nullptr) {
     for (int K = 1; K <= ERRINX; ++K) {

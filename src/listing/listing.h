@@ -44,7 +44,10 @@ extern bool CONSOLEWATCHED;  // each error block goes out at once, else all at t
 extern TEXTOUT DIAGNOSTICS;
 extern std::string DIAGNOSTICNAME;
 
-extern std::array<unsigned char, MAXCHCNT + 1> LINE;  // indexed 1..LINELENGTH
+// Indexed 1..LINELENGTH; the 8 bytes after the last place let the scanner
+// read any name's first 8 characters as one word.
+constexpr int LINESLACK = 8;
+extern std::array<unsigned char, MAXCHCNT + 1 + LINESLACK> LINE;
 extern int LINELENGTH;
 extern int CHCNT;   // index in LINE of the scanner's current character
 extern int LINPOS;  // display column of that character; a tab counts 8

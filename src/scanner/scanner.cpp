@@ -26,8 +26,8 @@ std::array<OPERATOR, 128> SOP;
 
 namespace {  // this compiler's own helpers
 
-bool ISLETTER(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
-bool ISDIGIT(char C) { return C >= '0' && C <= '9'; }
+constexpr bool ISLETTER(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+constexpr bool ISDIGIT(char C) { return C >= '0' && C <= '9'; }
 
 // NEXTCHAR for the common case, a plain character inside the line, without
 // a call; the line's end, tabs and form feeds take the whole routine.
@@ -53,21 +53,54 @@ int HEXVALUE(char C) {
   return -1;
 }
 
+// Letters and digits, the characters an identifier goes on with.
+constexpr std::array<bool, 256> ALNUM = [] {
+  std::array<bool, 256> TABLE{};
+  for (int C = 0; C < 256; ++C) TABLE[C] = ISLETTER(static_cast<char>(C)) || ISDIGIT(static_cast<char>(C));
+  return TABLE;
+}();
+
+constexpr std::array<bool, 256> DIGITS = [] {
+  std::array<bool, 256> TABLE{};
+  for (int C = '0'; C <= '9'; ++C) TABLE[C] = true;
+  return TABLE;
+}();
+constexpr std::array<bool, 256> BLANKS = [] {
+  std::array<bool, 256> TABLE{};
+  TABLE[' '] = true;
+  return TABLE;
+}();
+
+// Moves from the current character to the last one of its run inside the
+// line for which CLASS holds. None of those is a tab or form feed, so the
+// column moves with the index; ADVANCE then steps past the run.
+inline void RUNOF(const std::array<bool, 256>& CLASS) {
+  int K = CHCNT;
+  while (K < LINELENGTH && CLASS[LINE[K + 1]]) K += 1;
+  if (K == CHCNT) return;
+  LINPOS += K - CHCNT;
+  CHCNT = K;
+  ICH = LINE[K];
+  CH = static_cast<char>(ICH);
+}
+
 // identifier -> letter { letter | digit }, significant to 8 characters
 void WORD() {
   // The name is gathered as its key, first character highest, and stored
   // once: ID and its key are the same 8 bytes.
-  std::uint64_t KEY = 0;
-  KK = 0;
-  do {
-    if (KK < 8) {
-      const char LOWER = (CH >= 'A' && CH <= 'Z') ? static_cast<char>(CH + 32) : CH;
-      KEY = KEY << 8 | static_cast<unsigned char>(LOWER);
-      KK += 1;
-    }
-    ADVANCE();
-  } while (ISLETTER(CH) || ISDIGIT(CH));
-  for (int K = KK; K < 8; ++K) KEY = KEY << 8 | static_cast<unsigned char>(' ');
+  const int FIRST = CHCNT;
+  RUNOF(ALNUM);
+  const int LENGTH = CHCNT - FIRST + 1;
+  KK = LENGTH < 8 ? LENGTH : 8;
+  // The first 8 characters as one word, those past the name made blanks.
+  // Setting bit 5 makes a letter lower case and leaves a digit, and the
+  // blank, as it is.
+  std::uint64_t KEY;
+  std::memcpy(&KEY, LINE.data() + FIRST, sizeof KEY);
+  if constexpr (std::endian::native == std::endian::little) KEY = __builtin_bswap64(KEY);
+  const std::uint64_t PAST = KK == 8 ? 0 : ~std::uint64_t{0} >> (8 * KK);
+  KEY = (KEY & ~PAST) | 0x2020202020202020u;
+  ADVANCE();
   std::uint64_t BYTES = KEY;
   if constexpr (std::endian::native == std::endian::little) BYTES = __builtin_bswap64(BYTES);
   std::memcpy(ID.data(), &BYTES, sizeof BYTES);
@@ -77,6 +110,7 @@ void WORD() {
     if (RWKEY[I] == KEY) {
       SY = RSY[I];
       OP = ROP[I];
+      break;
     }
 }
 
@@ -85,13 +119,15 @@ void DECIMAL() {
   OP = NOOP;
   bool TEST = false;
   std::int32_t K = 0;
-  do {
+  const int FIRST = CHCNT;
+  RUNOF(DIGITS);
+  for (int I = FIRST; I <= CHCNT; ++I) {
     if (K <= MXINTIO)
-      K = K * 10 + (CH - '0');
+      K = K * 10 + (LINE[I] - '0');
     else
       TEST = true;
-    ADVANCE();
-  } while (ISDIGIT(CH));
+  }
+  ADVANCE();
   if (TEST || K > MXINTIO) ERROR(171);
   VAL.IVAL = K;
   SY = INTCONST;
@@ -208,7 +244,10 @@ void NEXTCHAR() {
 void INSYMBOL() {
   SOURCELINE = LINECOUNT;  // where the symbol being read past ends
   for (;;) {
-    while (CH == ' ') ADVANCE();
+    while (CH == ' ') {
+      RUNOF(BLANKS);
+      ADVANCE();
+    }
     if (ISLETTER(CH)) return WORD();
     if (ISDIGIT(CH)) return DECIMAL();
     switch (CH) {

@@ -187,6 +187,12 @@ TEST(Scanner, WordsAndIdentifiers) {
        {Id("x"), Other(), Int(1)}},
       {"digits end a number, letters start a word", "1abc a1",
        {Int(1), Id("abc"), Id("a1")}},
+      {"digits keep their case-free form among letters", "Z9z9Z9z9Z A0",
+       {Id("z9z9z9z9"), Id("a0")}},
+      {"a short name takes nothing of a longer line before it", "qwertyuiop\nab\nx",
+       {Id("qwertyui"), Id("ab"), Id("x")}},
+      {"a name ending a full line", std::string(116, ' ') + "abcd\nEF",
+       {Id("abcd"), Id("ef")}},
   });
 }
 
