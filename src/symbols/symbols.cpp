@@ -2,10 +2,10 @@
 
 #include "scanner/scanner.h"
 
-std::deque<CONSTANT> CONSTARENA;
-std::deque<STRUCTURE> STRUCTARENA;
-std::deque<IDENTIFIER> IDENTARENA;
-std::deque<DUPINFO> DUPARENA;
+ARENA<CONSTANT> CONSTARENA;
+ARENA<STRUCTURE> STRUCTARENA;
+ARENA<IDENTIFIER> IDENTARENA;
+ARENA<DUPINFO> DUPARENA;
 
 ALPHA PADDED(std::string_view TEXT) {
   ALPHA A = BLANKALPHA;
@@ -17,8 +17,8 @@ ARENAMARK MARKARENAS() { return {CONSTARENA.size(), STRUCTARENA.size()}; }
 
 void RELEASEARENAS(const ARENAMARK& MARK) {
   // The look-ahead symbol may be a literal read past the statement's end.
-  if (!(SY == STRINGCONST && VAL.VALP != nullptr)) CONSTARENA.resize(MARK.CONSTANTS);
-  STRUCTARENA.resize(MARK.STRUCTURES);
+  if (!(SY == STRINGCONST && VAL.VALP != nullptr)) CONSTARENA.truncate(MARK.CONSTANTS);
+  STRUCTARENA.truncate(MARK.STRUCTURES);
 }
 
 CONSTPTR NEWCONSTANT() { return &CONSTARENA.emplace_back(); }

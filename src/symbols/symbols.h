@@ -6,9 +6,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <initializer_list>
 #include <string_view>
+
+#include "symbols/arena.h"
 
 // Limits and sizes of the language and the target machine.
 constexpr int DISPLIMIT = 15;
@@ -65,8 +66,8 @@ struct CONSTANT {
 
 struct STRUCTURE {
   ADDRRANGE SIZE = 0;
-  STRUCTPTR STYPE = nullptr;  // bound, element, pointed-to or related type by FORM
   STRUCTFORM FORM = SCALAR;
+  STRUCTPTR STYPE = nullptr;  // bound, element, pointed-to or related type by FORM
   // SUBRANGE: the bounds
   VALU MIN, MAX;
   // ARRAYS: the index type (nil for a string constant's type)
@@ -86,6 +87,8 @@ struct DUPINFO {
   std::array<std::int64_t, IDCLASSCOUNT> BEFORE{};
 };
 
+// The fields are laid out so that no padding falls between them: what a
+// scope walk reads comes first, then the pointers, the values, and the flags.
 struct IDENTIFIER {
   ALPHA NAME{};
   // The scope tree, ordered by name and kept balanced (HEIGHT) so that names
@@ -94,28 +97,27 @@ struct IDENTIFIER {
   // in declaration order; the first keeps their summary in DUPS.
   IDENTPTR LLINK = nullptr, RLINK = nullptr;
   int HEIGHT = 1;
+  IDCLASS KLASS = TYPES;
+  IDKIND VKIND = ACTUAL;         // VARS
+  DECLKIND PFDECKIND = STANDARD; // PROC, FUNC
   IDENTPTR DUPLINK = nullptr;
   DUPINFO* DUPS = nullptr;
   STRUCTPTR IDTYPE = nullptr;
   IDENTPTR NEXT = nullptr;
-  IDCLASS KLASS = TYPES;
+  IDENTPTR PARAMSCOPE = nullptr;  // PROC, FUNC: root of its parameters' scope, reopened on completion
   // KONST
   VALU VALUES;
   // VARS (VADDR also FIELD: the offset in its record)
-  IDKIND VKIND = ACTUAL;
   LEVRANGE VLEV = 0;
   ADDRRANGE VADDR = 0;
-  // PROC, FUNC
-  DECLKIND PFDECKIND = STANDARD;
-  int KEY = 0;  // STANDARD: which routine
-  // PROC, FUNC declared
+  // PROC, FUNC: STANDARD ones by KEY; declared ones by the rest
+  int KEY = 0;
   LEVRANGE PFLEV = 0;
   std::int32_t PFNAME = 0;
   bool FORWDECL = false;
   bool EXTERNL = false;
-  IDENTPTR PARAMSCOPE = nullptr;  // root of its parameters' scope, reopened on completion
-  bool CALLED = false;            // a call of it has been compiled
-  bool OPEN = false;              // its block is being compiled: a frame of it is open
+  bool CALLED = false;  // a call of it has been compiled
+  bool OPEN = false;    // its block is being compiled: a frame of it is open
 };
 
 // A set over an unscoped enumeration, one bit per ordinal: symbol sets and
@@ -146,12 +148,11 @@ constexpr bool IN(E MEMBER, SETOF<E> S) {
 using SETOFIDS = SETOF<IDCLASS>;
 
 // Every record of a run comes from these arenas; INITIALIZE empties them, so
-// nothing one compilation makes is seen by the next. A deque never moves its
-// elements, so the pointers handed out stay valid while it grows.
-extern std::deque<CONSTANT> CONSTARENA;
-extern std::deque<STRUCTURE> STRUCTARENA;
-extern std::deque<IDENTIFIER> IDENTARENA;
-extern std::deque<DUPINFO> DUPARENA;
+// nothing one compilation makes is seen by the next.
+extern ARENA<CONSTANT> CONSTARENA;
+extern ARENA<STRUCTURE> STRUCTARENA;
+extern ARENA<IDENTIFIER> IDENTARENA;
+extern ARENA<DUPINFO> DUPARENA;
 
 // This compiler's own helpers: a new record from its arena.
 // This compiler's own helpers: how full the arenas of literal records are,
