@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gen/inprocess.h"
 #include "gen/sources.h"
+#include "symbols/symbols.h"
 
 namespace {
 
@@ -37,8 +40,30 @@ BENCHMARK(BM_CaseLabels)->Arg(8192)->Arg(32768)->Arg(131072)->Unit(benchmark::kM
 void BM_PointerChains(benchmark::State& STATE) { MEASURE(STATE, GENPOINTERCHAINS(STATE.range(0))); }
 BENCHMARK(BM_PointerChains)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
-// Constants declared in random order.
-void BM_RandomConstants(benchmark::State& STATE) { MEASURE(STATE, GENRANDOMCONSTANTS(STATE.range(0))); }
+// The mean depth of the nodes of the tree at ROOT, the root being 1: the
+// names compared to enter or find a name there. It is the tree's own work
+// per item, apart from what reaching the nodes in memory costs.
+double MEANDEPTH(IDENTPTR ROOT) {
+  std::vector<std::pair<IDENTPTR, int>> AHEAD;
+  if (ROOT != nullptr) AHEAD.emplace_back(ROOT, 1);
+  double NODES = 0, DEPTHS = 0;
+  while (!AHEAD.empty()) {
+    const auto [P, DEPTH] = AHEAD.back();
+    AHEAD.pop_back();
+    NODES += 1;
+    DEPTHS += DEPTH;
+    if (P->LLINK != nullptr) AHEAD.emplace_back(P->LLINK, DEPTH + 1);
+    if (P->RLINK != nullptr) AHEAD.emplace_back(P->RLINK, DEPTH + 1);
+  }
+  return NODES == 0 ? 0 : DEPTHS / NODES;
+}
+
+// Constants declared in random order, with the depth of the program's
+// scope when the run is over.
+void BM_RandomConstants(benchmark::State& STATE) {
+  MEASURE(STATE, GENRANDOMCONSTANTS(STATE.range(0)));
+  STATE.counters["mean_depth"] = MEANDEPTH(DISPLAY[1]);
+}
 BENCHMARK(BM_RandomConstants)->Arg(80000)->Arg(320000)->Arg(1280000)->Unit(benchmark::kMillisecond);
 
 // Functions nested 12 deep (the level limit) and past it, each body
