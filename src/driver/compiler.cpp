@@ -64,9 +64,9 @@ void SUMMARY(std::string& CON) {
     PUTNUMBER(COUNTLINE, ERRTOT, 4);
     PUTTEXT(COUNTLINE, " errors \n");
     CON += '\n';
-    CON += COUNTLINE.PENDING;
+    CON += PENDINGTEXT(COUNTLINE);
     ENDLINELIST();
-    PUTTEXT(LISTFILE, COUNTLINE.PENDING);
+    PUTTEXT(LISTFILE, PENDINGTEXT(COUNTLINE));
   } else {
     CON += "Korvalen Compilation successful\n";
     ENDLINELIST();

@@ -83,22 +83,77 @@ char* LINEHEAD(char* AT, int NUMBER) {
   return AT;
 }
 
+// The marker line from AT, its end returned: a caret under each new column,
+// a comma for an error at or before the previous caret, each followed by its
+// number.
+char* MARKERLINE(char* AT) {
+  AT = std::copy_n(" **** ", 6, AT);
+  int LASTPOS = 0, FREEPOS = 1;
+  for (int K = 1; K <= ERRINX; ++K) {
+    const int CURRPOS = ERRLIST[K].POS;
+    if (CURRPOS > LASTPOS) {
+      for (; FREEPOS < CURRPOS; ++FREEPOS) *AT++ = ' ';
+      *AT++ = '^';
+      LASTPOS = CURRPOS;
+    } else {
+      *AT++ = ',';
+    }
+    char DIGITS[24];
+    const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, ERRLIST[K].NMR);
+    FREEPOS += static_cast<int>(DIGITS + sizeof DIGITS - FROM) + 1;
+    AT = std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT);
+  }
+  *AT++ = '\n';
+  return AT;
+}
+
+// Room enough for a message line.
+constexpr std::size_t MESSAGEROOM = 16 + 24 + 3 + ALPHALEN + 1;
+
+// The message line of error NMR from AT, its end returned: INDENT blanks,
+// the number in three columns, and its text.
+char* MESSAGELINE(char* AT, int NMR, int INDENT) {
+  const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
+  char DIGITS[24];
+  const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, NMR);
+  const int LENGTH = static_cast<int>(DIGITS + sizeof DIGITS - FROM);
+  for (int BLANKS = LENGTH < 3 ? LENGTH - 3 : 0; BLANKS < INDENT; ++BLANKS) *AT++ = ' ';
+  AT = std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT);
+  AT = std::copy_n(" = ", 3, AT);
+  AT = std::copy_n(TEXT.data(), ALPHALEN, AT);
+  *AT++ = '\n';
+  return AT;
+}
+
 }  // namespace
 
 void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH) {
   char DIGITS[24];
-  const char* AT = NUMBERTEXT(DIGITS + sizeof DIGITS, N);
-  const int LENGTH = static_cast<int>(DIGITS + sizeof DIGITS - AT);
-  std::string& TEXT = OUT.PENDING;
-  if (LENGTH < WIDTH) TEXT.append(static_cast<std::size_t>(WIDTH - LENGTH), ' ');
-  TEXT.append(AT, static_cast<std::size_t>(LENGTH));
-  if (TEXT.size() >= TEXTBLOCK) FLUSHTEXT(OUT);
+  const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, N);
+  const int LENGTH = static_cast<int>(DIGITS + sizeof DIGITS - FROM);
+  char* AT = SPACE(OUT, static_cast<std::size_t>(std::max(LENGTH, WIDTH)));
+  for (int BLANKS = LENGTH; BLANKS < WIDTH; ++BLANKS) *AT++ = ' ';
+  TAKETEXT(OUT, std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT));
+}
+
+char* GROWTEXT(TEXTOUT& OUT, std::size_t N) {
+  // What is pending goes out first; the buffer grows only when that is not
+  // enough, or when there is no stream and the text is kept.
+  if (OUT.STREAM != nullptr && OUT.USED > 0) FLUSHTEXT(OUT);
+  if (OUT.ROOM - OUT.USED < N) {
+    const std::size_t ROOM = std::max({2 * OUT.ROOM, OUT.USED + N, 2 * TEXTBLOCK});
+    auto TEXT = std::make_unique_for_overwrite<char[]>(ROOM);
+    if (OUT.USED > 0) std::memcpy(TEXT.get(), OUT.TEXT.get(), OUT.USED);
+    OUT.TEXT = std::move(TEXT);
+    OUT.ROOM = ROOM;
+  }
+  return OUT.TEXT.get() + OUT.USED;
 }
 
 void FLUSHTEXT(TEXTOUT& OUT) {
   if (OUT.STREAM == nullptr) return;  // text kept for the caller
-  OUT.STREAM->write(OUT.PENDING.data(), static_cast<std::streamsize>(OUT.PENDING.size()));
-  OUT.PENDING.clear();
+  OUT.STREAM->write(OUT.TEXT.get(), static_cast<std::streamsize>(OUT.USED));
+  OUT.USED = 0;
 }
 
 namespace {  // this compiler's own helpers
@@ -140,15 +195,15 @@ void BEGINLINE() {
       if (LASTCR && RAWLENGTH <= MAXCHCNT) LINELENGTH -= 1;
     }
   }
-  std::string& LIST = LISTFILE.PENDING;
-  char HEAD[32];
-  LIST.append(HEAD, static_cast<std::size_t>(LINEHEAD(HEAD, LINECOUNT) - HEAD));
-  const std::size_t TEXTSTART = LIST.size();
-  LIST.append(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH));
+  char* AT = SPACE(LISTFILE, 32 + static_cast<std::size_t>(LINELENGTH));
+  AT = LINEHEAD(AT, LINECOUNT);
   // A form feed starts a new page; it is listed as a blank.
-  if (std::memchr(LINE.data() + 1, AFORM, static_cast<std::size_t>(LINELENGTH)) != nullptr)
-    std::replace(LIST.begin() + static_cast<std::ptrdiff_t>(TEXTSTART), LIST.end(), static_cast<char>(AFORM), ' ');
-  PUTCHAR(LISTFILE, '\n');
+  char* const TEXT = AT;
+  AT = std::copy_n(reinterpret_cast<const char*>(&LINE[1]), LINELENGTH, AT);
+  if (std::memchr(TEXT, AFORM, static_cast<std::size_t>(LINELENGTH)) != nullptr)
+    std::replace(TEXT, AT, static_cast<char>(AFORM), ' ');
+  *AT++ = '\n';
+  TAKETEXT(LISTFILE, AT);
   CHCNT = 0;
   LINPOS = 0;
 }
@@ -168,60 +223,30 @@ void ENDLINELIST() {
 
 void ENDLINE() {
   if (ERRINX == 0) return;
+  // The console's block is made in one piece: the line again, the marker
+  // line and the messages. The listing takes the marker line from it, and
+  // its messages one line at a time, since a page may begin before any.
+  int WIDEST = 0;
+  for (int K = 1; K <= ERRINX; ++K) WIDEST = std::max(WIDEST, ERRLIST[K].POS);
+  const std::size_t MARKERROOM = 8 + static_cast<std::size_t>(WIDEST) + 13 * static_cast<std::size_t>(ERRINX);
+  char* AT = SPACE(CONSOLE, 32 + static_cast<std::size_t>(LINELENGTH) + MARKERROOM +
+                                static_cast<std::size_t>(ERRINX) * MESSAGEROOM);
+  *AT++ = '\n';
+  AT = LINEHEAD(AT, LINECOUNT);
+  AT = std::copy_n(reinterpret_cast<const char*>(&LINE[1]), LINELENGTH, AT);
+  *AT++ = '\n';
+  const char* const MARKER = AT;
+  AT = MARKERLINE(AT);
+  const std::string_view MARKERTEXT(MARKER, static_cast<std::size_t>(AT - MARKER));
+  for (int K = 1; K <= ERRINX; ++K) AT = MESSAGELINE(AT, ERRLIST[K].NMR, 11);
+
   ENDLINELIST();
-  // The console shows the line again above its marker line.
-  char HEAD[32];
-  HEAD[0] = '\n';
-  CONSOLE.PENDING.append(HEAD, static_cast<std::size_t>(LINEHEAD(HEAD + 1, LINECOUNT) - HEAD));
-  CONSOLE.PENDING.append(reinterpret_cast<const char*>(&LINE[1]), static_cast<std::size_t>(LINELENGTH));
-  PUTCHAR(CONSOLE, '\n');
-
-  // The marker line: a caret under each new column, a comma for an error at
-  // or before the previous caret, each followed by its number. It is made in
-  // the listing's pending text and copied to the console.
-  std::string& LIST = LISTFILE.PENDING;
-  const std::size_t MARKERSTART = LIST.size();
-  LIST.append(" **** ");
-  int LASTPOS = 0, FREEPOS = 1;
+  PUTTEXT(LISTFILE, MARKERTEXT);
   for (int K = 1; K <= ERRINX; ++K) {
-    const int CURRPOS = ERRLIST[K].POS;
-    if (CURRPOS > LASTPOS) {
-      if (FREEPOS < CURRPOS) {
-        LIST.append(static_cast<std::size_t>(CURRPOS - FREEPOS), ' ');
-        FREEPOS = CURRPOS;
-      }
-      LIST.push_back('^');
-      LASTPOS = CURRPOS;
-    } else {
-      LIST.push_back(',');
-    }
-    char DIGITS[24];
-    const char* AT = NUMBERTEXT(DIGITS + sizeof DIGITS, ERRLIST[K].NMR);
-    const std::size_t LENGTH = static_cast<std::size_t>(DIGITS + sizeof DIGITS - AT);
-    LIST.append(AT, LENGTH);
-    FREEPOS += static_cast<int>(LENGTH) + 1;
-  }
-  LIST.push_back('\n');
-  PUTTEXT(CONSOLE, std::string_view(LIST).substr(MARKERSTART));
-
-  // Each message: its number in three columns and its text, one line on each
-  // output, the listing's indented two columns more.
-  for (int K = 1; K <= ERRINX; ++K) {
-    const int NMR = ERRLIST[K].NMR;
     ENDLINELIST();
-    const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
-    // "             NNN = text": the listing's line; the console's starts
-    // two columns later.
-    char MESSAGE[32 + 3 + ALPHALEN + 1];
-    char* AT = NUMBERTEXT(MESSAGE + 32, NMR);
-    while (AT > MESSAGE + 29) *--AT = ' ';
-    for (int BLANKS = 0; BLANKS < 13; ++BLANKS) *--AT = ' ';
-    char* TAIL = std::copy_n(" = ", 3, MESSAGE + 32);
-    TAIL = std::copy_n(TEXT.data(), ALPHALEN, TAIL);
-    *TAIL++ = '\n';
-    PUTTEXT(CONSOLE, std::string_view(AT + 2, static_cast<std::size_t>(TAIL - AT - 2)));
-    PUTTEXT(LISTFILE, std::string_view(AT, static_cast<std::size_t>(TAIL - AT)));
+    TAKETEXT(LISTFILE, MESSAGELINE(SPACE(LISTFILE, MESSAGEROOM), ERRLIST[K].NMR, 13));
   }
+  TAKETEXT(CONSOLE, AT);
   if (DIAGNOSTICS.STREAM != nullptr) {
     for (int K = 1; K <= ERRINX; ++K) {
       const int NMR = ERRLIST[K].NMR;

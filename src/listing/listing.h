@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,20 +16,38 @@ constexpr int MAXPAGE = 56;    // counted listing lines after which a page start
 
 // An output file of the run, written through one buffer: text is appended in
 // whole pieces and reaches the stream in large blocks, so no character costs
-// a stream call. FLUSHTEXT hands what is pending to the stream.
+// a stream call. TEXT[0, USED) is pending; FLUSHTEXT hands it to the stream.
+// Without a stream the text is kept, the buffer growing as it must.
 struct TEXTOUT {
   std::ostream* STREAM = nullptr;
-  std::string PENDING;
+  std::unique_ptr<char[]> TEXT;
+  std::size_t USED = 0, ROOM = 0;
 };
-constexpr std::size_t TEXTBLOCK = 1 << 16;  // pending text handed on at once
+// Pending text is handed on a megabyte at a time: each write to a file costs
+// the file system a change of the file's times, whatever its size.
+constexpr std::size_t TEXTBLOCK = 1 << 20;
 void FLUSHTEXT(TEXTOUT& OUT);
+// The text not yet handed on.
+inline std::string_view PENDINGTEXT(const TEXTOUT& OUT) { return {OUT.TEXT.get(), OUT.USED}; }
+// Where N more bytes of text go; TAKETEXT then takes those written up to
+// END. Pieces whose length is known only as they are made are written so.
+char* GROWTEXT(TEXTOUT& OUT, std::size_t N);
+inline char* SPACE(TEXTOUT& OUT, std::size_t N) {
+  return OUT.ROOM - OUT.USED >= N ? OUT.TEXT.get() + OUT.USED : GROWTEXT(OUT, N);
+}
+inline void TAKETEXT(TEXTOUT& OUT, const char* END) {
+  OUT.USED = static_cast<std::size_t>(END - OUT.TEXT.get());
+  if (OUT.USED >= TEXTBLOCK) FLUSHTEXT(OUT);
+}
 inline void PUTTEXT(TEXTOUT& OUT, std::string_view TEXT) {
-  OUT.PENDING.append(TEXT);
-  if (OUT.PENDING.size() >= TEXTBLOCK) FLUSHTEXT(OUT);
+  char* AT = SPACE(OUT, TEXT.size());
+  if (!TEXT.empty()) std::memcpy(AT, TEXT.data(), TEXT.size());
+  TAKETEXT(OUT, AT + TEXT.size());
 }
 inline void PUTCHAR(TEXTOUT& OUT, char C) {
-  OUT.PENDING.push_back(C);
-  if (OUT.PENDING.size() >= TEXTBLOCK) FLUSHTEXT(OUT);
+  char* AT = SPACE(OUT, 1);
+  *AT = C;
+  TAKETEXT(OUT, AT + 1);
 }
 // N right-aligned in at least WIDTH columns.
 void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH);

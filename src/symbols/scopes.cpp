@@ -122,17 +122,19 @@ void ENTERID(IDENTPTR FCP) {
 void SEARCHSECTION(IDENTPTR FCP, IDENTPTR& FCP1) { FCP1 = FIND(FCP, ID); }
 
 void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP) {
-  FCP = nullptr;
-  DISX = TOP + 1;
-  while (DISX > 0 && FCP == nullptr) {
-    DISX -= 1;
-    const IDENTPTR FIRST = FIND(DISPLAY[DISX], ID);
+  // The walk keeps its place and its find in locals, DISX and FCP being set
+  // once: stores to them in every round would hold up the loads of the next.
+  IDENTPTR FOUND = nullptr;
+  DISPRANGE X = TOP + 1;
+  while (X > 0 && FOUND == nullptr) {
+    X -= 1;
+    const IDENTPTR FIRST = FIND(DISPLAY[X], ID);
     if (FIRST == nullptr) continue;
     // Every namesake before the first one of a wanted class is of another.
     std::int64_t BEFORE = 1;
     if (FIRST->DUPS == nullptr) {
       if (IN(FIRST->KLASS, FIDCLS)) {
-        FCP = FIRST;
+        FOUND = FIRST;
         BEFORE = 0;
       }
     } else {
@@ -140,13 +142,15 @@ void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP) {
       for (int K = 0; K < IDCLASSCOUNT; ++K) {
         const IDENTPTR LCP = FIRST->DUPS->FIRSTOF[K];
         if (LCP != nullptr && IN(static_cast<IDCLASS>(K), FIDCLS) && FIRST->DUPS->BEFORE[K] < BEFORE) {
-          FCP = LCP;
+          FOUND = LCP;
           BEFORE = FIRST->DUPS->BEFORE[K];
         }
       }
     }
     if (PRTERR) ERRORS(103, BEFORE);
   }
+  FCP = FOUND;
+  DISX = X;
   if (FCP == nullptr && PRTERR) {
     ERROR(104);
     FCP = PLACEHOLDER(FIDCLS);
