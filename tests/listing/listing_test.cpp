@@ -2,6 +2,7 @@
 // the premature end of the source.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,33 @@ TEST(PrematureEnd, SourceEndsTooEarly) {
     EXPECT_TRUE(R.OBJECT.ends_with("P1010000\n")) << R.OBJECT;
     EXPECT_EQ(R.OBJECT.find("P9"), std::string::npos);
   }
+}
+
+// What is put comes out whole and in order, whatever the pieces' sizes and
+// however often the pending text crosses the block size: pieces of every
+// length up to past a block, numbers of every width, single characters.
+// Without a stream the text is kept, past any block size.
+TEST(OutputBuffer, PiecesArriveWholeAndInOrder) {
+  std::string WANT;
+  std::ostringstream SINK;
+  TEXTOUT STREAMED, KEPT;
+  STREAMED.STREAM = &SINK;
+  const std::string BIG(TEXTBLOCK + 3, 'b');
+  for (int ROUND = 0; ROUND < 3000; ++ROUND) {
+    const std::string PIECE(static_cast<std::size_t>(ROUND % 997), static_cast<char>('a' + ROUND % 26));
+    const std::string_view TEXT = ROUND % 1000 == 999 ? std::string_view(BIG) : std::string_view(PIECE);
+    for (TEXTOUT* OUT : {&STREAMED, &KEPT}) {
+      PUTTEXT(*OUT, TEXT);
+      PUTNUMBER(*OUT, ROUND * 7919LL - 100000, 9);
+      PUTCHAR(*OUT, '\n');
+    }
+    std::string NUMBER = std::to_string(ROUND * 7919LL - 100000);
+    WANT += std::string(TEXT) + std::string(NUMBER.size() < 9 ? 9 - NUMBER.size() : 0, ' ') + NUMBER + "\n";
+  }
+  FLUSHTEXT(STREAMED);
+  EXPECT_EQ(PENDINGTEXT(STREAMED).size(), 0u);
+  EXPECT_TRUE(SINK.str() == WANT) << "the stream got " << SINK.str().size() << " bytes of " << WANT.size();
+  EXPECT_TRUE(PENDINGTEXT(KEPT) == WANT) << "kept " << PENDINGTEXT(KEPT).size() << " bytes of " << WANT.size();
 }
 
 }  // namespace
