@@ -142,7 +142,7 @@ char* GROWTEXT(TEXTOUT& OUT, std::size_t N) {
   if (OUT.STREAM != nullptr && OUT.USED > 0) FLUSHTEXT(OUT);
   if (OUT.ROOM - OUT.USED < N) {
     const std::size_t ROOM = std::max({2 * OUT.ROOM, OUT.USED + N, TEXTBLOCK + TEXTBLOCK / 8});
-    auto TEXT = std::make_unique_for_overwrite<char[]>(ROOM);
+    std::unique_ptr<char[]> TEXT(new char[ROOM]);  // left unfilled: only what is written is read
     if (OUT.USED > 0) std::memcpy(TEXT.get(), OUT.TEXT.get(), OUT.USED);
     OUT.TEXT = std::move(TEXT);
     OUT.ROOM = ROOM;

@@ -23,7 +23,7 @@ struct ARENA {
 
   // A new record with its start values.
   T& emplace_back() {
-    if (COUNT == BLOCKS.size() * BLOCK) BLOCKS.push_back(std::make_unique_for_overwrite<std::byte[]>(BLOCK * sizeof(T)));
+    if (COUNT == BLOCKS.size() * BLOCK) BLOCKS.emplace_back(new std::byte[BLOCK * sizeof(T)]);
     void* PLACE = BLOCKS[COUNT / BLOCK].get() + COUNT % BLOCK * sizeof(T);
     COUNT += 1;
     return *::new (PLACE) T();
