@@ -27,6 +27,12 @@ struct TEXTOUT {
 // the file system a change of the file's times, whatever its size.
 constexpr std::size_t TEXTBLOCK = 1 << 20;
 void FLUSHTEXT(TEXTOUT& OUT);
+// OUT empty and without a stream, for a new run; its buffer stays for the
+// text to come, so that runs in one process do not make it anew each time.
+inline void RESETTEXT(TEXTOUT& OUT) {
+  OUT.STREAM = nullptr;
+  OUT.USED = 0;
+}
 // The text not yet handed on.
 inline std::string_view PENDINGTEXT(const TEXTOUT& OUT) { return {OUT.TEXT.get(), OUT.USED}; }
 // Where N more bytes of text go; TAKETEXT then takes those written up to
