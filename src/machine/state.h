@@ -23,7 +23,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "objcode/instructions.h"
@@ -108,22 +110,46 @@ struct MACHINEFAULT {
 [[noreturn]] void UNDERFLOWFAULT(int AT);
 std::string HEX4(int VALUE);
 
-// Values in memory: little-endian 16-bit words, read signed, and sets.
-inline int WORDAT(const std::uint8_t* M, int A) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(M[A] | M[A + 1] << 8));
+// Values in memory: little-endian 16-bit words, read signed, and sets. On a
+// little-endian host a word moves as one 2-byte access and a set as one
+// 8-byte access: an item pushed by byte stores and popped by a wider load
+// would wait for the stores to reach the cache.
+inline int ADDRESSAT(const std::uint8_t* M, int A) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t W;
+    std::memcpy(&W, M + A, sizeof W);
+    return W;
+  } else {
+    return M[A] | M[A + 1] << 8;
+  }
 }
-inline int ADDRESSAT(const std::uint8_t* M, int A) { return M[A] | M[A + 1] << 8; }
+inline int WORDAT(const std::uint8_t* M, int A) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(ADDRESSAT(M, A)));
+}
 inline void PUTWORD(std::uint8_t* M, int A, int V) {
-  M[A] = static_cast<std::uint8_t>(V);
-  M[A + 1] = static_cast<std::uint8_t>(V >> 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto W = static_cast<std::uint16_t>(V);
+    std::memcpy(M + A, &W, sizeof W);
+  } else {
+    M[A] = static_cast<std::uint8_t>(V);
+    M[A + 1] = static_cast<std::uint8_t>(V >> 8);
+  }
 }
 inline std::uint64_t SETAT(const std::uint8_t* M, int A) {
   std::uint64_t S = 0;
-  for (int I = 7; I >= 0; --I) S = S << 8 | M[A + I];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&S, M + A, sizeof S);
+  } else {
+    for (int I = 7; I >= 0; --I) S = S << 8 | M[A + I];
+  }
   return S;
 }
 inline void PUTSET(std::uint8_t* M, int A, std::uint64_t S) {
-  for (int I = 0; I < 8; ++I) M[A + I] = static_cast<std::uint8_t>(S >> 8 * I);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(M + A, &S, sizeof S);
+  } else {
+    for (int I = 0; I < 8; ++I) M[A + I] = static_cast<std::uint8_t>(S >> 8 * I);
+  }
 }
 // Operand words of instructions: high byte first.
 inline int OPERANDAT(const std::uint8_t* M, int A) { return M[A] << 8 | M[A + 1]; }
