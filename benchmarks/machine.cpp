@@ -12,7 +12,7 @@
 
 namespace {
 
-// 100 rounds of 30000 additions: 12 instructions per inner round.
+// 100 rounds of 30000 additions: 13 instructions per inner round.
 const char* const LOOP =
     "program loop(output);\n"
     "var i, j, s: integer;\n"
