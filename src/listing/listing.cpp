@@ -70,14 +70,23 @@ inline char* NUMBERTEXT(char* END, long long N) {
   return END;
 }
 
+// More than the sign and digits of any number take.
+constexpr std::size_t NUMBERROOM = 24;
+
+// N right-aligned in at least WIDTH columns, written from AT; returns its end.
+char* NUMBERAT(char* AT, long long N, int WIDTH) {
+  char DIGITS[NUMBERROOM];
+  char* const END = DIGITS + sizeof DIGITS;
+  const char* const FROM = NUMBERTEXT(END, N);
+  for (auto LENGTH = END - FROM; LENGTH < WIDTH; ++LENGTH) *AT++ = ' ';
+  return std::copy(FROM, static_cast<const char*>(END), AT);
+}
+
 // " NNNN: ", the head of a numbered source line, written from AT; returns
 // its end.
 char* LINEHEAD(char* AT, int NUMBER) {
-  char DIGITS[24];
-  const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, NUMBER);
   *AT++ = ' ';
-  for (auto LENGTH = DIGITS + sizeof DIGITS - FROM; LENGTH < 4; ++LENGTH) *AT++ = ' ';
-  AT = std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT);
+  AT = NUMBERAT(AT, NUMBER, 4);
   *AT++ = ':';
   *AT++ = ' ';
   return AT;
@@ -98,27 +107,23 @@ char* MARKERLINE(char* AT) {
     } else {
       *AT++ = ',';
     }
-    char DIGITS[24];
-    const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, ERRLIST[K].NMR);
-    FREEPOS += static_cast<int>(DIGITS + sizeof DIGITS - FROM) + 1;
-    AT = std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT);
+    const char* const DIGITS = AT;
+    AT = NUMBERAT(AT, ERRLIST[K].NMR, 0);
+    FREEPOS += static_cast<int>(AT - DIGITS) + 1;
   }
   *AT++ = '\n';
   return AT;
 }
 
 // Room enough for a message line.
-constexpr std::size_t MESSAGEROOM = 16 + 24 + 3 + ALPHALEN + 1;
+constexpr std::size_t MESSAGEROOM = 16 + NUMBERROOM + 3 + ALPHALEN + 1;
 
 // The message line of error NMR from AT, its end returned: INDENT blanks,
 // the number in three columns, and its text.
 char* MESSAGELINE(char* AT, int NMR, int INDENT) {
   const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
-  char DIGITS[24];
-  const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, NMR);
-  const int LENGTH = static_cast<int>(DIGITS + sizeof DIGITS - FROM);
-  for (int BLANKS = LENGTH < 3 ? LENGTH - 3 : 0; BLANKS < INDENT; ++BLANKS) *AT++ = ' ';
-  AT = std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT);
+  AT = std::fill_n(AT, INDENT, ' ');
+  AT = NUMBERAT(AT, NMR, 3);
   AT = std::copy_n(" = ", 3, AT);
   AT = std::copy_n(TEXT.data(), ALPHALEN, AT);
   *AT++ = '\n';
@@ -128,12 +133,8 @@ char* MESSAGELINE(char* AT, int NMR, int INDENT) {
 }  // namespace
 
 void PUTNUMBER(TEXTOUT& OUT, long long N, int WIDTH) {
-  char DIGITS[24];
-  const char* FROM = NUMBERTEXT(DIGITS + sizeof DIGITS, N);
-  const int LENGTH = static_cast<int>(DIGITS + sizeof DIGITS - FROM);
-  char* AT = SPACE(OUT, static_cast<std::size_t>(std::max(LENGTH, WIDTH)));
-  for (int BLANKS = LENGTH; BLANKS < WIDTH; ++BLANKS) *AT++ = ' ';
-  TAKETEXT(OUT, std::copy(FROM, static_cast<const char*>(DIGITS + sizeof DIGITS), AT));
+  char* AT = SPACE(OUT, std::max(NUMBERROOM, static_cast<std::size_t>(std::max(WIDTH, 0))));
+  TAKETEXT(OUT, NUMBERAT(AT, N, WIDTH));
 }
 
 char* GROWTEXT(TEXTOUT& OUT, std::size_t N) {
