@@ -30,6 +30,13 @@ std::string OBJECTNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENA
 std::string LISTINGNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".lst"; }
 std::string MAPNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".map"; }
 
+std::string OUTPUTBASE(const std::string& NAME) {
+  const std::string_view EXTENSION = ".obp";
+  if (NAME.size() > EXTENSION.size() && NAME.ends_with(EXTENSION) && NAME[NAME.size() - EXTENSION.size() - 1] != '/')
+    return NAME.substr(0, NAME.size() - EXTENSION.size());
+  return NAME;
+}
+
 namespace {  // this compiler's own helpers
 
 // programheading -> [ PROGRAM identifier { symbol } ";" ]
@@ -54,8 +61,8 @@ void PROGRAMHEADING() {
 
 // The summary; its console lines go to CON, held back by the caller until
 // the files are known to be written.
-void SUMMARY(std::string& CON) {
-  CON += '\n';
+void SUMMARY(std::string& CON, bool QUIET) {
+  if (!QUIET || ERRFLAG) CON += '\n';
   ENDLINELIST();
   PUTCHAR(LISTFILE, '\n');
   if (ERRFLAG) {
@@ -68,7 +75,7 @@ void SUMMARY(std::string& CON) {
     ENDLINELIST();
     PUTTEXT(LISTFILE, PENDINGTEXT(COUNTLINE));
   } else {
-    CON += "Korvalen Compilation successful\n";
+    if (!QUIET) CON += "Korvalen Compilation successful\n";
     ENDLINELIST();
     PUTTEXT(LISTFILE, " Korvalen Compilation successful\n");
   }
@@ -99,6 +106,7 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   CONSOLEWATCHED = OPTIONS.WATCHED;
   DIAGNOSTICS.STREAM = OPTIONS.DIAGNOSTICS;
   DIAGNOSTICNAME = SOURCENAME;
+  DIAGNOSTICCOLOR = OPTIONS.COLOR;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
   MAPBEGIN(SOURCENAME);
 
@@ -116,6 +124,7 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   } catch (const PREMATUREEND&) {
     // BEGINLINE has written its messages; the code so far stays unwritten.
     PUTTEXT(OUTFILE, "P1010000\n");
+    RESULT.PREMATURE = true;
   } catch (const std::system_error& FAILURE) {
     RESULT = {EXITIOFAILURE, SOURCENAME + ": " + FAILURE.code().message()};
   }
@@ -128,20 +137,22 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   // A run whose files failed gets no summary, and the end record goes out
   // only once the listing is safe, so a failed run never leaves an object
   // file that claims success.
-  const std::string LISTNAME = LISTINGNAME(SOURCENAME);
+  const std::string BASE = OPTIONS.OUTPUTBASE.empty() ? BASENAME(SOURCENAME) : OPTIONS.OUTPUTBASE;
+  const std::string LISTNAME = BASE + ".lst", OBJNAME = BASE + ".obp";
   if (FINISHED && RESULT.STATUS == EXITCOMPILED && DELIVERED(FLISTING, LISTNAME, RESULT) &&
-      DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) {
+      DELIVERED(FOBJECT, OBJNAME, RESULT)) {
     std::string CONSOLELINES;
-    SUMMARY(CONSOLELINES);
+    SUMMARY(CONSOLELINES, OPTIONS.QUIET);
     FLUSHTEXT(LISTFILE);
     if (DELIVERED(FLISTING, LISTNAME, RESULT)) {
       FOBJECT << (ERRFLAG ? "P1010000\n" : "P9\n");
-      if (DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT)) FCONSOLE << CONSOLELINES;
+      if (DELIVERED(FOBJECT, OBJNAME, RESULT)) FCONSOLE << CONSOLELINES;
     }
   }
   DELIVERED(FLISTING, LISTNAME, RESULT);
-  DELIVERED(FOBJECT, OBJECTNAME(SOURCENAME), RESULT);
+  DELIVERED(FOBJECT, OBJNAME, RESULT);
   DELIVERED(FCONSOLE, "console", RESULT);
-  if (OPTIONS.MAP != nullptr) DELIVERED(*OPTIONS.MAP, MAPNAME(SOURCENAME), RESULT);
+  if (OPTIONS.MAP != nullptr) DELIVERED(*OPTIONS.MAP, BASE + ".map", RESULT);
+  RESULT.ERRORS = ERRTOT;
   return RESULT;
 }

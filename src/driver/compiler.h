@@ -1,6 +1,7 @@
 // The compiler's one entry: a whole compilation on streams.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -10,11 +11,14 @@
 // Exit statuses of a run.
 constexpr int EXITCOMPILED = 0;  // compiled, with or without errors
 constexpr int EXITNOFILE = 1;    // the source file does not exist
+constexpr int EXITERRORS = 1;    // with --error-status: compiled with errors, or ended prematurely
 constexpr int EXITIOFAILURE = 2; // a file could not be opened, read or written
 
 struct RUNRESULT {
   int STATUS;
   std::string FAILURE;  // with EXITIOFAILURE: "file: reason", one console line
+  std::int64_t ERRORS = 0;  // errors counted, as the summary gives them
+  bool PREMATURE = false;   // the source ended before the program did
 };
 
 // The program record; routine number 0, never entered into a scope.
@@ -29,13 +33,22 @@ std::string BASENAME(const std::string& SOURCENAME);
 std::string OBJECTNAME(const std::string& SOURCENAME);
 std::string LISTINGNAME(const std::string& SOURCENAME);
 std::string MAPNAME(const std::string& SOURCENAME);
+// The base of the output names korvalen -o NAME gives: NAME itself, less a
+// ".obp" at its end ("build/prog" and "build/prog.obp" give "build/prog").
+std::string OUTPUTBASE(const std::string& NAME);
 
 // What a run may do beyond the object file, listing and console.
 struct COMPILEOPTIONS {
   std::ostream* MAP = nullptr;  // the source map (korvalen -g); nothing else changes with it
   bool WATCHED = false;         // someone watches the console: each error block is flushed
-  // Every error listed, also one line each "SOURCENAME:LINE:COLUMN: error N: text".
+  // Every error listed, also one line each "SOURCENAME:LINE:COLUMN: error: text [N]",
+  // and a premature end; coloured for a terminal with COLOR.
   std::ostream* DIAGNOSTICS = nullptr;
+  bool COLOR = false;
+  bool QUIET = false;  // no summary on the console when there is no error
+  // The base of the output names a failure report names, when it is not
+  // the source's own (korvalen -o).
+  std::string OUTPUTBASE;
 };
 
 // Compiles SOURCE into OBJECT and LISTING, reporting on CONSOLE. SOURCENAME

@@ -116,6 +116,7 @@ void INITIALIZE() {
   SOURCELINE = 0;
   MAPSTART = 0;
   MAPLINE = 0;
+  CODEIMAGE.clear();
   CH = ' ';
   ICH = ' ';
   LISTPAGES = 1;
@@ -150,9 +151,11 @@ void INITIALIZE() {
   LINELENGTH = 0;
   CHCNT = 0;
   LINPOS = 0;
+  SYMSTART = 0;
+  SYMLINE = 0;
   LINE.fill(0);
   FILENAME.fill(' ');
-  ERRLIST.fill(ERRENTRY{0, 0});
+  ERRLIST.fill(ERRENTRY{0, 0, 0});
   INFILE = nullptr;
   SOURCEPOS = 0;
   SOURCEEND = 0;
@@ -162,6 +165,7 @@ void INITIALIZE() {
   CONSOLEWATCHED = false;
   RESETTEXT(DIAGNOSTICS);
   DIAGNOSTICNAME.clear();
+  DIAGNOSTICCOLOR = false;
 
   FILLERRORMESSAGES();
 }

@@ -1,5 +1,6 @@
-// korvalen [-g] [SOURCE]: compiles one source file into NAME.obp and NAME.lst
-// beside it; with -g also the source map NAME.map for korvalen-run.
+// korvalen [options] [SOURCE]: compiles one source file into NAME.obp and
+// NAME.lst beside it (or at the base -o gives); with -g also the source map
+// NAME.map for korvalen-run.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,9 +43,14 @@ class SOURCEBUF : public std::streambuf {
   char BUFFER[1 << 16];
 };
 
+// With --diagnostics=gnu, a failure before or instead of the compilation
+// is also said on standard error, after the program's name.
+bool TELLERRORS = false;
+
 // One console line naming the file and what went wrong with it.
 int REPORT(const std::string& TEXT) {
   std::cout << TEXT << std::endl;
+  if (TELLERRORS) std::cerr << "korvalen: " << TEXT << std::endl;
   return EXITIOFAILURE;
 }
 
@@ -55,7 +61,9 @@ bool SAMEFILE(const struct stat& A, const std::string& NAME) {
   return ::stat(NAME.c_str(), &B) == 0 && A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
 
-constexpr const char* USAGE = "usage: korvalen [-g] [--diagnostics=gnu] [--help] [--version] [--] [FILE]\n";
+constexpr const char* USAGE =
+    "usage: korvalen [-g] [-q] [-o NAME] [--diagnostics=gnu] [--color=WHEN] [--error-status]\n"
+    "                [--help] [--version] [--] [FILE]\n";
 
 constexpr const char* HELP =
     "Compiles the Pascal source FILE into the object file FILE.obp and the\n"
@@ -66,8 +74,14 @@ constexpr const char* HELP =
     "Options:\n"
     "  -g                 also write FILE.map, the source map korvalen-run uses to\n"
     "                     name source lines\n"
+    "  -o NAME            write NAME.obp, NAME.lst (and NAME.map) instead; a\n"
+    "                     \".obp\" at the end of NAME is dropped\n"
+    "  -q                 no banner, and no summary when there is no error\n"
     "  --diagnostics=gnu  also write every error to standard error as\n"
-    "                     FILE:LINE:COLUMN: error N: text\n"
+    "                     FILE:LINE:COLUMN: error: text [N]\n"
+    "  --color=WHEN       colour those lines: auto (when standard error is a\n"
+    "                     terminal and NO_COLOR is not set), always or never\n"
+    "  --error-status     exit 1 after errors or a premature end of the source\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "  --                 end of options (for a FILE that starts with \"-\")\n"
@@ -75,7 +89,7 @@ constexpr const char* HELP =
     "Exit status:\n"
     "  0  compiled, with or without errors: the object file ends in P9 on success,\n"
     "     in P1010000 otherwise\n"
-    "  1  no such file\n"
+    "  1  no such file; with --error-status, also errors or a premature end\n"
     "  2  a file could not be opened, read or written, or a wrong call\n";
 
 // The source name: the operand, or one line typed at the prompt.
@@ -89,11 +103,19 @@ std::string SOURCENAMEOF(const COMMANDLINE& LINE) {
 }
 
 int RUN(int ARGC, char** ARGV) {
-  const COMMANDLINE LINE = READCOMMANDLINE(ARGC, ARGV, {{"-g", false}, {"--diagnostics", true}});
+  const COMMANDLINE LINE =
+      READCOMMANDLINE(ARGC, ARGV,
+                      {{"-g", false}, {"-q", false}, {"-o", true}, {"--diagnostics", true}, {"--color", true},
+                       {"--error-status", false}});
   std::string WRONG = LINE.WRONG;
   if (WRONG.empty() && LINE.OPERANDS.size() > 1) WRONG = "more than one file";
   if (WRONG.empty() && HASOPTION(LINE, "--diagnostics") && OPTIONVALUE(LINE, "--diagnostics") != "gnu")
     WRONG = "--diagnostics takes gnu";
+  bool VALIDCOLOR;
+  const bool COLOR = COLORWANTED(LINE, VALIDCOLOR);
+  if (WRONG.empty() && !VALIDCOLOR) WRONG = "--color takes auto, always or never";
+  if (WRONG.empty() && HASOPTION(LINE, "-o") && (OPTIONVALUE(LINE, "-o").empty() || OPTIONVALUE(LINE, "-o").back() == '/'))
+    WRONG = "-o takes a file name";
   if (!WRONG.empty()) {
     std::cerr << "korvalen: " << WRONG << '\n' << USAGE;
     return EXITIOFAILURE;
@@ -107,7 +129,8 @@ int RUN(int ARGC, char** ARGV) {
     return EXITCOMPILED;
   }
   const bool WITHMAP = HASOPTION(LINE, "-g");
-  WRITEBANNER(std::cout);
+  TELLERRORS = HASOPTION(LINE, "--diagnostics");
+  if (!HASOPTION(LINE, "-q")) WRITEBANNER(std::cout);
   const std::string NAME = SOURCENAMEOF(LINE);
 
   // OPENFILES: the source must exist and be a plain file that neither
@@ -116,12 +139,14 @@ int RUN(int ARGC, char** ARGV) {
   if (NAME.empty() || ::stat(NAME.c_str(), &SOURCESTAT) != 0) {
     if (NAME.empty() || errno == ENOENT || errno == ENOTDIR) {
       std::cout << "No such file" << std::endl;
+      if (TELLERRORS) std::cerr << "korvalen: " << NAME << ": No such file" << std::endl;
       return EXITNOFILE;
     }
     return FAIL(NAME, std::strerror(errno));
   }
   if (!S_ISREG(SOURCESTAT.st_mode)) return FAIL(NAME, "not a regular file");
-  const std::string OBJNAME = OBJECTNAME(NAME), LSTNAME = LISTINGNAME(NAME), MAPFILENAME = MAPNAME(NAME);
+  const std::string BASE = HASOPTION(LINE, "-o") ? OUTPUTBASE(OPTIONVALUE(LINE, "-o")) : BASENAME(NAME);
+  const std::string OBJNAME = BASE + ".obp", LSTNAME = BASE + ".lst", MAPFILENAME = BASE + ".map";
   for (const std::string& OUTPUT : {OBJNAME, LSTNAME, MAPFILENAME})
     if ((WITHMAP || OUTPUT != MAPFILENAME) && SAMEFILE(SOURCESTAT, OUTPUT))
       return FAIL(NAME, "the source is its own output " + OUTPUT);
@@ -152,7 +177,10 @@ int RUN(int ARGC, char** ARGV) {
   COMPILEOPTIONS OPTIONS;
   OPTIONS.MAP = WITHMAP ? &MAPFILE : nullptr;
   OPTIONS.WATCHED = ::isatty(STDOUT_FILENO) == 1;
-  if (HASOPTION(LINE, "--diagnostics")) OPTIONS.DIAGNOSTICS = &std::cerr;
+  if (TELLERRORS) OPTIONS.DIAGNOSTICS = &std::cerr;
+  OPTIONS.COLOR = COLOR;
+  OPTIONS.QUIET = HASOPTION(LINE, "-q");
+  OPTIONS.OUTPUTBASE = BASE;
   RUNRESULT RESULT = COMPILE(INFILE, NAME, OUTFILE, LISTFILE, std::cout, OPTIONS);
   if (RESULT.STATUS != EXITCOMPILED) return REPORT(RESULT.FAILURE);
   OUTFILE.close();
@@ -163,6 +191,7 @@ int RUN(int ARGC, char** ARGV) {
     MAPFILE.close();
     if (!MAPFILE) return FAIL(MAPFILENAME, std::strerror(errno));
   }
+  if (HASOPTION(LINE, "--error-status") && (RESULT.ERRORS > 0 || RESULT.PREMATURE)) return EXITERRORS;
   return EXITCOMPILED;
 }
 

@@ -10,8 +10,9 @@ constexpr int MAXERLINES = 10;  // error entries per source line
 constexpr int MAXERMSG = 200;   // size of the message table; also the overflow number
 
 struct ERRENTRY {
-  int POS;  // display column where the error was noticed, kept whole
+  int POS;    // display column where the error was noticed, kept whole
   int NMR;
+  int FIRST = 0;  // index in LINE of the noticed symbol's first character; 0 when it began on an earlier line
 };
 
 extern std::array<ERRENTRY, MAXERLINES + 1> ERRLIST;  // indexed 1..ERRINX

@@ -14,11 +14,14 @@ TEXTOUT CONSOLE;
 bool CONSOLEWATCHED;
 TEXTOUT DIAGNOSTICS;
 std::string DIAGNOSTICNAME;
+bool DIAGNOSTICCOLOR;
 
 std::array<unsigned char, MAXCHCNT + 1 + LINESLACK> LINE;
 int LINELENGTH;
 int CHCNT;
 int LINPOS;
+int SYMSTART;
+int SYMLINE;
 int LINECOUNT;
 int LISTLINES;
 int LISTPAGES;
@@ -27,6 +30,9 @@ ALPHASTRING FILENAME;
 namespace {  // this compiler's own helpers
 
 void PREMATURE() {
+  // Editors are shown the end of the last line, where more was expected.
+  if (DIAGNOSTICS.STREAM != nullptr)
+    DIAGNOSTICLINE(LINECOUNT > 0 ? LINECOUNT : 1, DISPLAYCOLUMN(LINELENGTH + 1), "Premature END of source file", 0);
   PUTTEXT(CONSOLE, "\nPremature END of source file\n");
   ENDLINELIST();
   PUTCHAR(LISTFILE, '\n');
@@ -169,6 +175,53 @@ bool SOURCEAHEAD() {
 
 }  // namespace
 
+int DISPLAYCOLUMN(int INDEX) {
+  int COLUMN = 1;
+  for (int I = 1; I < INDEX && I <= LINELENGTH; ++I) {
+    if (LINE[I] == ATAB)
+      COLUMN = (COLUMN - 1) / 8 * 8 + 9;
+    else if ((LINE[I] & 0xC0) != 0x80)
+      COLUMN += 1;
+  }
+  // Past the kept text every place is one column.
+  if (INDEX > LINELENGTH + 1) COLUMN += INDEX - LINELENGTH - 1;
+  return COLUMN;
+}
+
+namespace {  // this compiler's own helpers
+
+// The escapes a terminal colours with, as editors' own compilers use them:
+// the place bold, "error" bold red.
+constexpr std::string_view BOLD = "\33[01m\33[K", RED = "\33[01;31m\33[K", PLAIN = "\33[m\33[K";
+
+}  // namespace
+
+void DIAGNOSTICLINE(int LINENO, int COLUMN, std::string_view TEXT, int NMR) {
+  if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, BOLD);
+  PUTTEXT(DIAGNOSTICS, DIAGNOSTICNAME);
+  PUTCHAR(DIAGNOSTICS, ':');
+  PUTNUMBER(DIAGNOSTICS, LINENO, 1);
+  PUTCHAR(DIAGNOSTICS, ':');
+  PUTNUMBER(DIAGNOSTICS, COLUMN, 1);
+  PUTTEXT(DIAGNOSTICS, ": ");
+  if (DIAGNOSTICCOLOR) {
+    PUTTEXT(DIAGNOSTICS, PLAIN);
+    PUTTEXT(DIAGNOSTICS, RED);
+  }
+  PUTTEXT(DIAGNOSTICS, "error:");
+  if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, PLAIN);
+  PUTCHAR(DIAGNOSTICS, ' ');
+  PUTTEXT(DIAGNOSTICS, TEXT);
+  if (NMR > 0) {
+    PUTTEXT(DIAGNOSTICS, " [");
+    if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, RED);
+    PUTNUMBER(DIAGNOSTICS, NMR, 1);
+    if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, PLAIN);
+    PUTCHAR(DIAGNOSTICS, ']');
+  }
+  PUTCHAR(DIAGNOSTICS, '\n');
+}
+
 void BEGINLINE() {
   if (!SOURCEAHEAD()) PREMATURE();
   LINELENGTH = 0;
@@ -253,17 +306,10 @@ void ENDLINE() {
       const int NMR = ERRLIST[K].NMR;
       const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
       const std::string_view WORDS(TEXT.data(), ALPHALEN);
-      PUTTEXT(DIAGNOSTICS, DIAGNOSTICNAME);
-      PUTCHAR(DIAGNOSTICS, ':');
-      PUTNUMBER(DIAGNOSTICS, LINECOUNT, 1);
-      PUTCHAR(DIAGNOSTICS, ':');
-      // The caret stands under the column before the scanner's position.
-      PUTNUMBER(DIAGNOSTICS, std::max(ERRLIST[K].POS - 1, 1), 1);
-      PUTTEXT(DIAGNOSTICS, ": error ");
-      PUTNUMBER(DIAGNOSTICS, NMR, 1);
-      PUTTEXT(DIAGNOSTICS, ": ");
-      PUTTEXT(DIAGNOSTICS, WORDS.substr(0, WORDS.find_last_not_of(' ') + 1));
-      PUTCHAR(DIAGNOSTICS, '\n');
+      // A symbol carried over from an earlier line (a string left open)
+      // goes on from this line's first column.
+      const int COLUMN = ERRLIST[K].FIRST > 0 ? DISPLAYCOLUMN(ERRLIST[K].FIRST) : 1;
+      DIAGNOSTICLINE(LINECOUNT, COLUMN, WORDS.substr(0, WORDS.find_last_not_of(' ') + 1), NMR);
     }
   }
   // Someone watching sees each block as it is found.

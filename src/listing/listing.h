@@ -66,9 +66,11 @@ extern TEXTOUT LISTFILE;      // the listing
 extern TEXTOUT CONSOLE;
 extern bool CONSOLEWATCHED;  // each error block goes out at once, else all at the end
 // With a stream: every error the listing shows, also as one line
-// "NAME:LINE:COLUMN: error N: text", the column that of the caret.
+// "NAME:LINE:COLUMN: error: text [N]", the column that of the first
+// character of the symbol the error was noticed at; and a premature end.
 extern TEXTOUT DIAGNOSTICS;
 extern std::string DIAGNOSTICNAME;
+extern bool DIAGNOSTICCOLOR;  // the lines coloured for a terminal
 
 // Indexed 1..LINELENGTH; the 8 bytes after the last place let the scanner
 // read any name's first 8 characters as one word.
@@ -77,6 +79,11 @@ extern std::array<unsigned char, MAXCHCNT + 1 + LINESLACK> LINE;
 extern int LINELENGTH;
 extern int CHCNT;   // index in LINE of the scanner's current character
 extern int LINPOS;  // display column of that character; a tab counts 8
+// Where the symbol being read, or the one last read, starts: its first
+// character's index in LINE and the line it stands on. An error noticed at
+// that symbol is reported to editors at that character.
+extern int SYMSTART;
+extern int SYMLINE;
 extern int LINECOUNT;
 extern int LISTLINES;  // counted lines on the current listing page
 extern int LISTPAGES;  // number the next page header shows
@@ -86,6 +93,13 @@ extern ALPHASTRING FILENAME;
 // characters; the messages are already written, the object file's failure
 // record is left to the compilation entry.
 struct PREMATUREEND {};
+
+// The display column, from 1, of LINE[INDEX]: a tab moves to the next
+// multiple of 8, a UTF-8 continuation byte takes no column.
+int DISPLAYCOLUMN(int INDEX);
+// One line of DIAGNOSTICS: "NAME:LINE:COLUMN: error: TEXT", then " [N]"
+// when NMR is above 0.
+void DIAGNOSTICLINE(int LINENO, int COLUMN, std::string_view TEXT, int NMR);
 
 void BEGINLINE();
 void ENDLINE();

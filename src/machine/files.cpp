@@ -28,6 +28,7 @@ bool WRITEOUT(OUTBUFFER& OUT) {
   int N = OUT.LEN;
   OUT.LEN = 0;
   if (OUT.FAILED || N == 0) return !OUT.FAILED;
+  OUT.LAST = P[N - 1];
   if (OUT.FD >= 0) {
     while (N > 0) {
       const ssize_t W = ::write(OUT.FD, P, static_cast<std::size_t>(N));
@@ -119,6 +120,8 @@ bool CLOSEFILES() {
   if (STANDARDOUT.STREAM != nullptr && !STANDARDOUT.FAILED && !STANDARDOUT.STREAM->flush()) STANDARDOUT.FAILED = true;
   return !STANDARDOUT.FAILED;
 }
+
+bool OUTPUTATLINESTART() { return STANDARDOUT.LAST == '\n'; }
 
 std::string FILETEXT(int NUMBER) {
   static_assert(INPUTFILE == 1 && OUTPUTFILE == 2 && KEYBOARDFILE == 3);

@@ -36,6 +36,7 @@ struct OUTBUFFER {
   std::vector<char> DATA;
   int LEN = 0;
   bool FAILED = false;  // sticky: later text is dropped
+  char LAST = '\n';     // the last character written out; a line end before any
 };
 
 struct TEXTFILE {
@@ -57,6 +58,8 @@ void INITFILES(const RUNIO& IO);
 // Writes out and closes everything still open, at the end of a run; true
 // when standard output took everything written to it.
 bool CLOSEFILES();
+// Whether what standard output was given ends a line (or there was none).
+bool OUTPUTATLINESTART();
 
 // The file selected for an operation of the instruction at AT, which must be
 // open for reading (or writing); otherwise a run-time error.

@@ -23,9 +23,10 @@ struct RUNOPTIONS {
   long long STEPS = 0;  // instructions allowed; 0 for no limit
   bool TRACE = false;   // one line per instruction to ERR
   bool PROFILE = false; // instruction counts to ERR after the run
-  // A run-time error with a source line as "SOURCE:LINE: run-time error: ...",
-  // the form editors read.
+  // A run-time error with a source line as "SOURCE:LINE: error: run-time
+  // error: ...", the form editors read; COLOR colours it for a terminal.
   bool GNUFORM = false;
+  bool COLOR = false;
 };
 
 // The standard files of a run. input and keyboard read the descriptor INFD,
@@ -40,6 +41,9 @@ struct RUNIO {
   // Declared text files open host files by the names the program gives;
   // without, every reset and rewrite fails (status), as for untrusted code.
   bool HOSTFILES = true;
+  // The program's output and ERR show on one terminal: a run-time error
+  // after output that did not end its line starts on a new one.
+  bool SHAREDTERMINAL = false;
 };
 
 struct RUNREPORT {

@@ -16,6 +16,7 @@ std::ostream* MAPFILE;
 int SOURCELINE;
 int MAPSTART;
 int MAPLINE;
+std::vector<std::uint8_t> CODEIMAGE;
 
 namespace {  // this compiler's own helpers
 
@@ -66,6 +67,10 @@ void PLANTADDRESS(int LOCATION, int VALUE) {
     return;
   }
   WRITEOUT();  // every byte of the operand must be in the file before its patch
+  if (MAPFILE != nullptr && LOCATION >= 0 && static_cast<std::size_t>(LOCATION) + 1 < CODEIMAGE.size()) {
+    CODEIMAGE[static_cast<std::size_t>(LOCATION)] = static_cast<std::uint8_t>((VALUE / 256) & 0xFF);
+    CODEIMAGE[static_cast<std::size_t>(LOCATION) + 1] = static_cast<std::uint8_t>((VALUE % 256) & 0xFF);
+  }
   PUTTEXT(OUTFILE, "P2");
   SUMCHECK = 0;
   HEXOUT(LOCATION / 256);
@@ -97,6 +102,7 @@ void WRITEOUT() {
     RECORD[N++] = HEXDIGITS[CHECK % 16];
     RECORD[N++] = '\n';
     PUTTEXT(OUTFILE, std::string_view(RECORD, static_cast<std::size_t>(N)));
+    if (MAPFILE != nullptr) CODEIMAGE.insert(CODEIMAGE.end(), CODEBUF.begin(), CODEBUF.begin() + ICN);
   }
   IC += ICN;
   ICN = 0;
@@ -135,5 +141,5 @@ void MAPBEGIN(const std::string& SOURCENAME) {
 void MAPEND() {
   if (MAPFILE == nullptr) return;
   CLOSEMAPLINES();
-  WRITEMAPEND(*MAPFILE, IC + ICN);
+  WRITEMAPEND(*MAPFILE, IC + ICN, CODECHECKSUM(CODEIMAGE.data(), CODEIMAGE.size()));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "listing/listing.h"
 #include "symbols/symbols.h"
@@ -27,6 +28,9 @@ extern int SOURCELINE;
 // MAPLINE (0 before the first byte).
 extern int MAPSTART;
 extern int MAPLINE;
+// With a map: the code written out so far, fix-ups applied, for the map's
+// checksum of the code as the loader will hold it.
+extern std::vector<std::uint8_t> CODEIMAGE;
 
 void BYTEGEN(int BYTE);
 void ADDRGEN(int ADDR);

@@ -45,6 +45,8 @@ OBJIMAGE READOBJECT(std::istream& FROM) {
   int RECORDNO = 0;
   while (std::getline(FROM, TEXT)) {
     RECORDNO += 1;
+    // A file copied through a system that ends lines in CR LF reads the same.
+    if (!TEXT.empty() && TEXT.back() == '\r') TEXT.pop_back();
     if (IMAGE.END != ENDMISSING) throw OBJFORMATERROR(RECORDNO, "record after the end record");
     if (TEXT == "P9") {
       IMAGE.END = ENDSUCCESS;

@@ -1,6 +1,7 @@
 #include "objcode/srcmap.h"
 
 #include <algorithm>
+#include <array>
 #include <iomanip>
 #include <sstream>
 
@@ -51,6 +52,13 @@ struct MAPRECORD {
   }
 };
 
+// One record, without a CR that ends it.
+bool GETRECORD(std::istream& FROM, std::string& TEXT) {
+  if (!std::getline(FROM, TEXT)) return false;
+  if (!TEXT.empty() && TEXT.back() == '\r') TEXT.pop_back();
+  return true;
+}
+
 std::vector<std::string> SPLIT(const std::string& TEXT) {
   std::vector<std::string> WORDS;
   std::size_t START = 0;
@@ -80,8 +88,11 @@ void WRITEMAPLINES(std::ostream& OUT, int FROM, int TO, int LINE) {
   OUT << ' ' << LINE << '\n';
 }
 
-void WRITEMAPEND(std::ostream& OUT, int CODESIZE) {
-  OUT << "code ";
+void WRITEMAPEND(std::ostream& OUT, int CODESIZE, std::uint32_t CHECKSUM) {
+  const char* const DIGITS = "0123456789ABCDEF";
+  OUT << "checksum ";
+  for (int SHIFT = 28; SHIFT >= 0; SHIFT -= 4) OUT.put(DIGITS[(CHECKSUM >> SHIFT) & 15]);
+  OUT << "\ncode ";
   HEX4(OUT, CODESIZE);
   OUT << '\n';
 }
@@ -91,12 +102,12 @@ SOURCEMAP READMAP(std::istream& FROM) {
   std::string TEXT;
   int RECORDNO = 0;
   bool ENDED = false;
-  if (!std::getline(FROM, TEXT) || TEXT != MAPHEAD) throw MAPFORMATERROR(1, "not a korvalen map");
+  if (!GETRECORD(FROM, TEXT) || TEXT != MAPHEAD) throw MAPFORMATERROR(1, "not a korvalen map");
   RECORDNO = 1;
-  if (!std::getline(FROM, TEXT) || TEXT.rfind("source ", 0) != 0) throw MAPFORMATERROR(2, "no source record");
+  if (!GETRECORD(FROM, TEXT) || TEXT.rfind("source ", 0) != 0) throw MAPFORMATERROR(2, "no source record");
   RECORDNO = 2;
   MAP.SOURCE = TEXT.substr(7);
-  while (std::getline(FROM, TEXT)) {
+  while (GETRECORD(FROM, TEXT)) {
     RECORDNO += 1;
     if (ENDED) throw MAPFORMATERROR(RECORDNO, "record after the code record");
     MAPRECORD R{SPLIT(TEXT), 1, RECORDNO};
@@ -118,6 +129,13 @@ SOURCEMAP READMAP(std::istream& FROM) {
       if (L.TO <= L.FROM || (!MAP.LINES.empty() && L.FROM < MAP.LINES.back().TO))
         throw MAPFORMATERROR(RECORDNO, "line ranges out of order");
       MAP.LINES.push_back(L);
+    } else if (KIND == "checksum") {
+      const std::string& W = R.WORD();
+      R.END();
+      if (MAP.HASCHECKSUM || W.size() != 8 || W.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+        throw MAPFORMATERROR(RECORDNO, "not one checksum of eight hexadecimal digits");
+      MAP.CHECKSUM = static_cast<std::uint32_t>(std::stoul(W, nullptr, 16));
+      MAP.HASCHECKSUM = true;
     } else if (KIND == "code") {
       MAP.CODESIZE = R.ADDRESS();
       R.END();
@@ -145,11 +163,30 @@ int LINEOF(const SOURCEMAP& MAP, int ADDRESS) {
   return IT != MAP.LINES.end() && IT->FROM <= ADDRESS ? IT->LINE : 0;
 }
 
+std::uint32_t CODECHECKSUM(const std::uint8_t* CODE, std::size_t N, std::uint32_t BEFORE) {
+  static const std::array<std::uint32_t, 256> TABLE = [] {
+    std::array<std::uint32_t, 256> T{};
+    for (std::uint32_t B = 0; B < 256; ++B) {
+      std::uint32_t C = B;
+      for (int K = 0; K < 8; ++K) C = (C & 1) != 0 ? 0xEDB88320u ^ (C >> 1) : C >> 1;
+      T[B] = C;
+    }
+    return T;
+  }();
+  std::uint32_t C = ~BEFORE;
+  for (std::size_t I = 0; I < N; ++I) C = TABLE[(C ^ CODE[I]) & 0xFF] ^ (C >> 8);
+  return ~C;
+}
+
 bool MAPFITS(const SOURCEMAP& MAP, const OBJIMAGE& IMAGE) {
   if (MAP.CODESIZE != static_cast<int>(IMAGE.CODE.size()) || MAP.ROUTINES.size() != IMAGE.ROUTINES.size())
     return false;
-  for (std::size_t I = 0; I < MAP.ROUTINES.size(); ++I)
-    if (MAP.ROUTINES[I].NUMBER != IMAGE.ROUTINES[I].NUMBER || MAP.ROUTINES[I].ADDRESS != IMAGE.ROUTINES[I].ADDRESS)
+  for (std::size_t I = 0; I < MAP.ROUTINES.size(); ++I) {
+    std::string NAME = IMAGE.ROUTINES[I].NAME;
+    NAME.erase(NAME.find_last_not_of(' ') + 1);
+    if (MAP.ROUTINES[I].NUMBER != IMAGE.ROUTINES[I].NUMBER || MAP.ROUTINES[I].ADDRESS != IMAGE.ROUTINES[I].ADDRESS ||
+        MAP.ROUTINES[I].NAME != NAME)
       return false;
-  return true;
+  }
+  return !MAP.HASCHECKSUM || MAP.CHECKSUM == CODECHECKSUM(IMAGE.CODE.data(), IMAGE.CODE.size());
 }

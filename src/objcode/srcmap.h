@@ -7,13 +7,17 @@
 //   source prog.pas                the source name given to the compiler
 //   routine 1 2 0000 fib           number, level of its body, entry address, name
 //   line 0000 0007 3               code from 0000 up to (not including) 0007 is line 3
+//   checksum 5A0C33E1              CRC-32 of the code as loaded, fix-ups applied
 //   code 0040                      last line: the size of the code
 //
 // Routine and line records come in code order; the name of a routine without
 // one (a main program without a heading) is empty, so its record ends after
-// the address and a blank.
+// the address and a blank. A map written before the checksum record was
+// added has none, and is matched to its object file without it. A record
+// may end in CR LF, as after a copy through another system.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -40,6 +44,8 @@ struct SOURCEMAP {
   std::vector<MAPROUTINE> ROUTINES;
   std::vector<MAPLINES> LINES;  // ascending and not overlapping
   int CODESIZE = 0;
+  bool HASCHECKSUM = false;
+  std::uint32_t CHECKSUM = 0;
 };
 
 // A map that cannot be read; RECORDNO is the record at fault (1-based).
@@ -52,7 +58,12 @@ struct MAPFORMATERROR : std::runtime_error {
 void WRITEMAPHEAD(std::ostream& OUT, const std::string& SOURCE);
 void WRITEMAPROUTINE(std::ostream& OUT, int NUMBER, int LEVEL, int ADDRESS, const std::string& NAME);
 void WRITEMAPLINES(std::ostream& OUT, int FROM, int TO, int LINE);
-void WRITEMAPEND(std::ostream& OUT, int CODESIZE);
+// The last records: the code's checksum and size.
+void WRITEMAPEND(std::ostream& OUT, int CODESIZE, std::uint32_t CHECKSUM);
+
+// CRC-32 of N code bytes (the polynomial of zip and PNG), going on from the
+// checksum of the bytes before them (0 before the first).
+std::uint32_t CODECHECKSUM(const std::uint8_t* CODE, std::size_t N, std::uint32_t BEFORE = 0);
 
 // Parses a whole map; throws MAPFORMATERROR.
 SOURCEMAP READMAP(std::istream& FROM);
@@ -60,7 +71,7 @@ SOURCEMAP READMAP(const std::string& TEXT);
 
 // The source line of a code address, 0 when the map has none for it.
 int LINEOF(const SOURCEMAP& MAP, int ADDRESS);
-// Whether the map was written with this object file: the same code size and
-// the same routines at the same entry addresses. A stale map would name
-// wrong lines.
+// Whether the map was written with this object file: the same code size,
+// the same routines under the same names at the same entry addresses, and
+// the same checksum of the code. A stale map would name wrong lines.
 bool MAPFITS(const SOURCEMAP& MAP, const OBJIMAGE& IMAGE);

@@ -248,6 +248,8 @@ void INSYMBOL() {
       RUNOF(BLANKS);
       ADVANCE();
     }
+    SYMSTART = CHCNT;
+    SYMLINE = LINECOUNT;
     if (ISLETTER(CH)) return WORD();
     if (ISDIGIT(CH)) return DECIMAL();
     switch (CH) {

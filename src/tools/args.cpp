@@ -1,5 +1,9 @@
 #include "tools/args.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<KNOWNOPTION>& KNOWN) {
   COMMANDLINE LINE;
   bool OPTIONSENDED = false;
@@ -59,6 +63,14 @@ std::string OPTIONVALUE(const COMMANDLINE& LINE, const std::string& NAME) {
   for (const auto& [OPTION, VALUE] : LINE.OPTIONS)
     if (OPTION == NAME) LAST = VALUE;
   return LAST;
+}
+
+bool COLORWANTED(const COMMANDLINE& LINE, bool& VALID) {
+  const std::string WHEN = HASOPTION(LINE, "--color") ? OPTIONVALUE(LINE, "--color") : "auto";
+  VALID = WHEN == "auto" || WHEN == "always" || WHEN == "never";
+  if (WHEN != "auto") return WHEN == "always";
+  const char* NOCOLOR = std::getenv("NO_COLOR");
+  return ::isatty(STDERR_FILENO) == 1 && (NOCOLOR == nullptr || *NOCOLOR == '\0');
 }
 
 std::string VERSIONLINE(const std::string& PROGRAM) { return PROGRAM + " (Korvalen) 1.4\n"; }

@@ -24,5 +24,10 @@ COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<KNOWNOPTION
 bool HASOPTION(const COMMANDLINE& LINE, const std::string& NAME);
 std::string OPTIONVALUE(const COMMANDLINE& LINE, const std::string& NAME);
 
+// Whether --color=WHEN asks for colour on standard error: always, never, or
+// auto (the default), when standard error is a terminal and NO_COLOR is
+// unset or empty. Any other WHEN makes VALID false.
+bool COLORWANTED(const COMMANDLINE& LINE, bool& VALID);
+
 // The version line every executable prints for --version.
 std::string VERSIONLINE(const std::string& PROGRAM);

@@ -2,6 +2,8 @@
 // file, with the source map FILE.map beside it when there is one.
 // Exit status: 0 the program ended, 1 the file is malformed or of a failed
 // compilation, 2 a wrong call or an unreadable file, 3 a run-time error.
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--help] [--version] [--] FILE.obp\n";
+    "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--color=WHEN]\n"
+    "                    [--help] [--version] [--] FILE.obp\n";
 
 constexpr const char* HELP =
     "Runs the object file FILE.obp on the machine: input and keyboard read\n"
@@ -26,8 +29,12 @@ constexpr const char* HELP =
     "Options:\n"
     "  --trace            write every instruction executed to standard error\n"
     "  --profile          after the run, instructions executed per routine and line\n"
-    "  --steps N          stop the run after N instructions (a run-time error)\n"
-    "  --diagnostics=gnu  a run-time error with a source line as FILE:LINE: run-time error: text\n"
+    "  --steps N          stop the run after N instructions (a run-time error);\n"
+    "                     0 for no limit\n"
+    "  --diagnostics=gnu  a run-time error with a source line as\n"
+    "                     FILE:LINE: error: run-time error: text\n"
+    "  --color=WHEN       colour that line: auto (when standard error is a\n"
+    "                     terminal and NO_COLOR is not set), always or never\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -65,7 +72,8 @@ std::string MAPBESIDE(const std::string& OBJECT) {
 
 int main(int ARGC, char** ARGV) {
   const COMMANDLINE LINE =
-      READCOMMANDLINE(ARGC, ARGV, {{"--trace", false}, {"--profile", false}, {"--steps", true}, {"--diagnostics", true}});
+      READCOMMANDLINE(ARGC, ARGV, {{"--trace", false}, {"--profile", false}, {"--steps", true}, {"--diagnostics", true},
+                                             {"--color", true}});
   if (!LINE.WRONG.empty()) return WRONGCALL(LINE.WRONG);
   if (LINE.HELP) {
     std::cout << USAGE << HELP;
@@ -81,13 +89,15 @@ int main(int ARGC, char** ARGV) {
   if (HASOPTION(LINE, "--steps")) {
     const std::string N = OPTIONVALUE(LINE, "--steps");
     if (N.empty() || N.size() > 18 || N.find_first_not_of("0123456789") != std::string::npos) return WRONGCALL("--steps takes a number");
-    OPTIONS.STEPS = std::stoll(N);
-    if (OPTIONS.STEPS == 0) return WRONGCALL("--steps takes a number above 0");
+    OPTIONS.STEPS = std::stoll(N);  // 0: no limit, as without the option
   }
   if (HASOPTION(LINE, "--diagnostics")) {
     if (OPTIONVALUE(LINE, "--diagnostics") != "gnu") return WRONGCALL("--diagnostics takes gnu");
     OPTIONS.GNUFORM = true;
   }
+  bool VALIDCOLOR;
+  OPTIONS.COLOR = COLORWANTED(LINE, VALIDCOLOR);
+  if (!VALIDCOLOR) return WRONGCALL("--color takes auto, always or never");
   if (LINE.OPERANDS.size() != 1) return WRONGCALL(LINE.OPERANDS.empty() ? "no object file" : "more than one object file");
   const std::string NAME = LINE.OPERANDS.front();
 
@@ -131,6 +141,7 @@ int main(int ARGC, char** ARGV) {
   IO.INFD = 0;
   IO.OUTFD = 1;
   IO.ERR = &std::cerr;
+  IO.SHAREDTERMINAL = ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
   const RUNREPORT REPORT = RUNIMAGE(IMAGE, WITHMAP ? &MAP : nullptr, IO, OPTIONS);
   if (REPORT.STATUS == RUNENDED && REPORT.OUTPUTFAILED) {
     std::cerr << "korvalen-run: standard output: write failed\n";

@@ -61,7 +61,7 @@ TEST_F(CommandLine, EachExecutableAnswersTheUsualCalls) {
       {KORVALEN_BIN,
        {
            {"no argument: the prompt, and no name", "", 1, false, BANNER},
-           {"help", "--help", 0, false, "usage: korvalen [-g] [--diagnostics=gnu] [--help] [--version] [--] [FILE]"},
+           {"help", "--help", 0, false, "usage: korvalen [-g] [-q] [-o NAME] [--diagnostics=gnu] [--color=WHEN] [--error-status]"},
            {"version", "--version", 0, false, "korvalen (Korvalen) 1.4"},
            {"unknown option", "--fast p.pas", 2, true, "korvalen: unknown option --fast"},
            {"option value", "--diagnostics=xml p.pas", 2, true, "korvalen: --diagnostics takes gnu"},
@@ -84,8 +84,7 @@ TEST_F(CommandLine, EachExecutableAnswersTheUsualCalls) {
        {
            {"no argument", "", 2, true, "korvalen-run: no object file"},
            {"help", "--help", 0, false,
-            "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--help] [--version] [--] "
-            "FILE.obp"},
+            "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--color=WHEN]"},
            {"version", "--version", 0, false, "korvalen-run (Korvalen) 1.4"},
            {"unknown option", "--fast p.obp", 2, true, "korvalen-run: unknown option --fast"},
            {"missing file", "nosuch.obp", 2, true, "korvalen-run: cannot read nosuch.obp"},
@@ -101,19 +100,19 @@ TEST_F(CommandLine, EachExecutableAnswersTheUsualCalls) {
     }
   // A wrong call ends with the usage; a name after "--" was compiled.
   SHELL(std::string("'") + KORVALEN_BIN + "' --fast");
-  EXPECT_TRUE(ERR.ends_with("\nusage: korvalen [-g] [--diagnostics=gnu] [--help] [--version] [--] [FILE]\n")) << ERR;
+  EXPECT_TRUE(ERR.ends_with("\n                [--help] [--version] [--] [FILE]\n")) << ERR;
   EXPECT_TRUE(fs::exists(DIR / "-x.lst"));
 }
 
-// Three errors on two lines, in the form editors read: the column is the
-// caret's, under the last character of the symbol at fault.
+// Errors on two lines, in the form editors read: the column is that of the
+// first character of the symbol at fault, a tab moving to the next stop of 8.
 TEST_F(CommandLine, DiagnosticsForEditorsChangeNothingElse) {
   const std::string SOURCE =
       "program p;\n"
       "var i: integer;\n"
       "begin\n"
-      "  i := j + k;\n"
-      "  x := 1\n"
+      "  i := jj + kkk;\n"
+      "\t \tx := 1\n"
       "end.\n";
   WRITEFILE(DIR / "d.pas", SOURCE);
   ASSERT_EQ(SHELL(std::string("'") + KORVALEN_BIN + "' d.pas"), 0);
@@ -121,9 +120,9 @@ TEST_F(CommandLine, DiagnosticsForEditorsChangeNothingElse) {
   EXPECT_EQ(ERR, "");
   ASSERT_EQ(SHELL(std::string("'") + KORVALEN_BIN + "' --diagnostics=gnu d.pas"), 0);
   EXPECT_EQ(ERR,
-            "d.pas:4:8: error 104: Identifier not declared\n"
-            "d.pas:4:12: error 104: Identifier not declared\n"
-            "d.pas:5:3: error 104: Identifier not declared\n");
+            "d.pas:4:8: error: Identifier not declared [104]\n"
+            "d.pas:4:13: error: Identifier not declared [104]\n"
+            "d.pas:5:17: error: Identifier not declared [104]\n");
   EXPECT_EQ(OUT, PLAINOUT);
   EXPECT_EQ(READFILE(DIR / "d.obp"), PLAINOBJECT);
   EXPECT_EQ(READFILE(DIR / "d.lst"), PLAINLISTING);
@@ -140,7 +139,7 @@ TEST_F(CommandLine, RunTimeErrorsForEditors) {
             "end.\n");
   ASSERT_EQ(SHELL(std::string("'") + KORVALEN_BIN + "' -g z.pas"), 0);
   EXPECT_EQ(SHELL(std::string("'") + KORVALEN_RUN_BIN + "' --diagnostics=gnu z.obp"), 3);
-  EXPECT_EQ(ERR, "z.pas:5: run-time error: division by zero\n");
+  EXPECT_EQ(ERR, "z.pas:5: error: run-time error: division by zero\n");
 }
 
 }  // namespace

@@ -177,8 +177,10 @@ TEST_F(Executable, WritesTheSourceMapOnlyWithG) {
   EXPECT_EQ(OUT, BANNER + "\nKorvalen Compilation successful\n");
   EXPECT_EQ(READ("prog.obp"), OBJECT);
   EXPECT_EQ(READ("prog.lst"), LISTING);
-  // ENT and RET both come after the symbols of line 2.
-  EXPECT_EQ(READ("prog.map"), "korvalen map 1\nsource prog.pas\nroutine 0 1 0000 prog\nline 0000 0004 2\ncode 0004\n");
+  // ENT and RET both come after the symbols of line 2; the checksum is the
+  // CRC-32 of the code B5 00 00 A1 (as zlib computes it).
+  EXPECT_EQ(READ("prog.map"),
+            "korvalen map 1\nsource prog.pas\nroutine 0 1 0000 prog\nline 0000 0004 2\nchecksum AA39F2CA\ncode 0004\n");
   // With -g and no name, the prompt asks for it.
   WRITE("other.pas", "begin end.\n");
   EXPECT_EQ(RUNS("-g", "other.pas\n"), 0);

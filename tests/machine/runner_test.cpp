@@ -69,13 +69,17 @@ class Runner : public ::testing::Test {
 TEST_F(Runner, WrongCallsShowTheUsage) {
   WRITEFILE(DIR / "p.obp", OBJECTFILE("p", {0xB5, 0, 0, 0xA1}));
   const std::string USAGE =
-      "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--help] [--version] [--] FILE.obp\n";
-  for (const char* ARGS : {"", "--fast p.obp", "p.obp p.obp", "--steps", "--steps x p.obp", "--steps 0 p.obp",
-                           "--diagnostics=xml p.obp", "--trace=1 p.obp"}) {
+      "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--color=WHEN]\n"
+      "                    [--help] [--version] [--] FILE.obp\n";
+  for (const char* ARGS : {"", "--fast p.obp", "p.obp p.obp", "--steps", "--steps x p.obp", "--steps -1 p.obp",
+                           "--diagnostics=xml p.obp", "--trace=1 p.obp", "--color=yes p.obp"}) {
     EXPECT_EQ(RUNS(ARGS), 2) << ARGS;
     EXPECT_EQ(ERR.rfind("korvalen-run: ", 0), 0u) << ARGS << ": " << ERR;
     EXPECT_TRUE(ERR.ends_with("\n" + USAGE)) << ARGS << ": " << ERR;
   }
+  // --steps 0 is no limit, as in the playground's step box.
+  EXPECT_EQ(RUNS("--steps 0 p.obp"), 0);
+  EXPECT_EQ(ERR, "");
 }
 
 TEST_F(Runner, RefusesWhatItCannotRun) {

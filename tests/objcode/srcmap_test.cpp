@@ -60,11 +60,57 @@ const MAPCASE MAPCASES[] = {
      "korvalen map 1\nsource p.pas\nroutine 0 1 0000 \nline 0000 0003 1\nline 0003 0004 2\ncode 0004\n"},
 };
 
+// The map without its checksum record, which the cases leave out; the
+// checksum must be that of the code the object file loads.
+std::string WITHOUTCHECKSUM(const std::string& MAP, const std::string& OBJECT) {
+  const std::size_t AT = MAP.find("\nchecksum ");
+  if (AT == std::string::npos) {
+    ADD_FAILURE() << "no checksum record";
+    return MAP;
+  }
+  const OBJIMAGE IMAGE = READOBJECT(OBJECT);
+  EXPECT_EQ(READMAP(MAP).CHECKSUM, CODECHECKSUM(IMAGE.CODE.data(), IMAGE.CODE.size()));
+  return MAP.substr(0, AT + 1) + MAP.substr(AT + 19);
+}
+
 TEST(SourceMap, CompilerWritesLinesAndRoutinesInCodeOrder) {
   for (const MAPCASE& C : MAPCASES) {
     const MAPPED R = COMPILEMAPPED(C.SOURCE, "p.pas");
-    EXPECT_EQ(R.MAP, C.MAP) << C.WHAT;
+    EXPECT_EQ(WITHOUTCHECKSUM(R.MAP, R.WITH.OBJECT), C.MAP) << C.WHAT;
   }
+}
+
+// CRC-32's published check value, and a map that matches its object in
+// size and entries but not in code or names.
+TEST(SourceMap, ChecksumAndNamesTieAMapToItsObject) {
+  const std::string DIGITS = "123456789";
+  EXPECT_EQ(CODECHECKSUM(reinterpret_cast<const std::uint8_t*>(DIGITS.data()), DIGITS.size()), 0xCBF43926u);
+  EXPECT_EQ(CODECHECKSUM(reinterpret_cast<const std::uint8_t*>(DIGITS.data() + 4), 5,
+                         CODECHECKSUM(reinterpret_cast<const std::uint8_t*>(DIGITS.data()), 4)),
+            0xCBF43926u);
+  // The same shape of code: i := 1 against i := 2, and another name.
+  const MAPPED ONE = COMPILEMAPPED("program p;\nvar i: integer;\nbegin\n  i := 1\nend.\n", "p.pas");
+  const MAPPED TWO = COMPILEMAPPED("program p;\nvar i: integer;\nbegin\n  i := 2\nend.\n", "p.pas");
+  const MAPPED NAMED = COMPILEMAPPED("program q;\nvar i: integer;\nbegin\n  i := 1\nend.\n", "p.pas");
+  const OBJIMAGE IMAGE = READOBJECT(ONE.WITH.OBJECT);
+  EXPECT_TRUE(MAPFITS(READMAP(ONE.MAP), IMAGE));
+  EXPECT_FALSE(MAPFITS(READMAP(TWO.MAP), IMAGE));
+  EXPECT_FALSE(MAPFITS(READMAP(NAMED.MAP), IMAGE));
+  // A map from before the checksum record is matched by the rest alone.
+  EXPECT_TRUE(MAPFITS(READMAP(WITHOUTCHECKSUM(TWO.MAP, TWO.WITH.OBJECT)), IMAGE));
+  // Fix-ups count as the loader applies them: a forward jump patched in a
+  // later record (the routine's code is written out before the jump's
+  // target is known).
+  std::string LONG = "program r;\nvar i: integer;\nbegin\n  if i = 0 then begin\n";
+  for (int K = 0; K < 40; ++K) LONG += "    i := i + 1;\n";
+  LONG += "  end\nend.\n";
+  const MAPPED R = COMPILEMAPPED(LONG, "r.pas");
+  ASSERT_NE(R.WITH.OBJECT.find("\nP2"), std::string::npos);
+  EXPECT_TRUE(MAPFITS(READMAP(R.MAP), READOBJECT(R.WITH.OBJECT)));
+  // CR LF line ends read as LF.
+  std::string CRLF;
+  for (char C : ONE.MAP) CRLF += C == '\n' ? std::string("\r\n") : std::string(1, C);
+  EXPECT_TRUE(MAPFITS(READMAP(CRLF), IMAGE));
 }
 
 TEST(SourceMap, ObjectAndListingAreTheSameWithAndWithoutAMap) {
@@ -121,6 +167,8 @@ TEST(SourceMap, ReaderRefusesMalformedMaps) {
       {"routine number too large", HEAD + "routine 256 1 0000 p\ncode 0000\n", "line 3: number out of range"},
       {"missing name field", HEAD + "routine 0 1 0000\ncode 0000\n", "line 3: record too short"},
       {"extra word", HEAD + "code 0000 0001\n", "line 3: words after"},
+      {"short checksum", HEAD + "checksum 1234\ncode 0000\n", "line 3: not one checksum"},
+      {"two checksums", HEAD + "checksum 00000000\nchecksum 00000000\ncode 0000\n", "line 4: not one checksum"},
       {"unknown record", HEAD + "label 0000\ncode 0000\n", "line 3: unknown record"},
   };
   for (const auto& C : CASES) {
