@@ -40,7 +40,9 @@ int ARGUMENT(IDENTPTR NXT) {
     ERROR(154);
     WIDTH = 0;
   }
-  if (!COMPTYPES(LSP, GATTR.TYPTR)) ERROR(142);
+  // A variable of another size would be read or written past its end (a
+  // char for a subrange with character bounds, of 2 bytes).
+  if (!COMPTYPES(LSP, GATTR.TYPTR) || (NXT->VKIND != ACTUAL && LSP->SIZE != GATTR.TYPTR->SIZE)) ERROR(142);
   return WIDTH;
 }
 

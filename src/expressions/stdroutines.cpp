@@ -1,4 +1,6 @@
 // The standard procedures and functions: text I/O, heap memory, ordinals.
+#include <algorithm>
+
 #include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "expressions/calls.h"
@@ -7,6 +9,7 @@
 #include "listing/diagnostics.h"
 #include "objcode/instructions.h"
 #include "objcode/objcode.h"
+#include "statements/body.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
 
@@ -49,6 +52,26 @@ void CHECKFILEADDRESS(int& FILEADDR) {
   }
 }
 
+namespace {  // this compiler's own helpers
+
+// A character read into a 2-byte variable (a subrange with character
+// bounds): read into a byte at the top of the frame, then stored whole, so
+// that no byte of the variable keeps an older value. The variable's address
+// is on the stack already.
+void READWIDECHAR() {
+  const ADDRRANGE LLC = LC;
+  ADVANCELC(CHARSIZE);
+  LCMAX = std::max(LCMAX, LC);
+  LDAGEN(0, LC);
+  CSPGEN(RDC);
+  LDAGEN(0, LC);
+  BYTEGEN(INDB);
+  BYTEGEN(STIW);
+  LC = LLC;
+}
+
+}  // namespace
+
 // read -> READ [ "(" [ file [","] ] variable { "," variable } ")" ]
 void READPROC(SETOFSYS FSYS, int LKEY) {
   if (OPENARGUMENTS(INPUTFILE)) {
@@ -61,6 +84,8 @@ void READPROC(SETOFSYS FSYS, int LKEY) {
         if (LSP != nullptr && LSP->FORM <= SUBRANGE) {
           if (COMPTYPES(INTPTR, LSP))
             CSPGEN(RDI);
+          else if (COMPTYPES(CHARPTR, LSP) && LSP->SIZE == INTSIZE)
+            READWIDECHAR();
           else if (COMPTYPES(CHARPTR, LSP))
             CSPGEN(RDC);
           else

@@ -73,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         CALLCASE{"ConstantOfWrongTypeForVar", "r('x')", "30 BE 03", {{0, 7, 154}, {0, 7, 142}}}),
     [](const ::testing::TestParamInfo<CALLCASE>& I) { return std::string(I.param.NAME); });
 
+// A var argument must have the parameter's size, or the routine would read
+// and write past it: a char (1 byte) for a subrange with character bounds
+// (2 bytes), and the other way round, are refused; the calls are compiled.
+TEST(Calls, VarArgumentsOfAnotherSizeAreRefused) {
+  EXPECTMAINCODE("program p;\ntype lower = 'a'..'z';\nvar x: lower; c: char;\n"
+                 "procedure w(var l: lower); begin end;\nprocedure k(var d: char); begin end;\nbegin\n"
+                 "w(c);\nk(x);\nw(x)\nend.\n",
+                 "B5 00 03 30 10 09 BE 01 30 10 08 BE 02 30 10 08 BE 01 A1", {{7, 5, 142}, {8, 5, 142}});
+}
+
 // Mark level differences: c (level 4) calls a (declared at 1), b (at 2) and
 // itself (at 3), and stores into the main program three levels out.
 TEST(CallLevels, ThreeDeepNesting) {

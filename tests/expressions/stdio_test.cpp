@@ -61,4 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         IOCASE{"ReadBoolean", "read(b)", "01 C2 10 14", {{4, 8, 177}}}),
     [](const ::testing::TestParamInfo<IOCASE>& I) { return std::string(I.param.NAME); });
 
+// A subrange with character bounds takes 2 bytes (x at 8, c at 9): read puts
+// the character in a byte at the frame's top (10, so the frame grows to 4)
+// and stores it as a whole word, LDA 10, CSP RDC, LDA 10, INDB, STIW; the
+// byte is free again for the next item.
+TEST(StandardIO, ReadSetsAWholeCharacterSubrange) {
+  EXPECTMAINCODE("program p;\ntype lower = 'a'..'z';\nvar x: lower; c: char;\nbegin\nread(x, c)\nend.\n",
+                 "B5 00 04 01 C2 10 08 10 0A BD 05 10 0A 9A 9E 10 09 BD 05 A1", {});
+}
+
 }  // namespace
