@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-asan fuzz install uninstall clean
+.PHONY: all build demo test test-asan fuzz install install-strip uninstall clean
 
 all: build
 
@@ -21,6 +21,7 @@ demo: build
 	@cd $(BUILD)/demo && ../korvalen-run hello.obp
 
 test: build
+	@test -f $(BUILD)/CTestTestfile.cmake || { echo "the test suite was not built: it needs GoogleTest (libgtest-dev)"; exit 1; }
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
@@ -47,14 +48,18 @@ fuzz:
 	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/machine_fuzzer $(FUZZ_FLAGS) -max_len=4096 $(FUZZ_BUILD)/corpus/machine
 
 # make install PREFIX=DIR: the executables under DIR/bin, the manual pages
-# under DIR/share/man/man1; make uninstall removes what was installed.
+# under DIR/share/man/man1 (install-strip: the executables stripped of their
+# symbols); make uninstall removes what was installed, and the folders the
+# installation made when they are left empty.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	scripts/install $(BUILD) $(PREFIX)
+
+install-strip: build
+	scripts/install $(BUILD) $(PREFIX) --strip
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	xargs rm -f < $(BUILD)/install_manifest.txt
+	scripts/uninstall $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

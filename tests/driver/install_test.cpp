@@ -42,6 +42,52 @@ TEST(Install, IntoAPrefixAndCompileAnExample) {
   fs::remove_all(PREFIX);
 }
 
+// The make targets' scripts: stripped executables, and an uninstall that
+// takes away the folders the installation made, but not one that was there
+// and holds something else.
+TEST(Install, StripAndUninstallLeaveNothingBehind) {
+  const fs::path ROOT = fs::temp_directory_path() / ("korvalen-uninstall-" + std::to_string(::getpid()));
+  fs::remove_all(ROOT);
+  fs::create_directories(ROOT / "share");
+  WRITEFILE(ROOT / "share" / "keep.txt", "the user's\n");
+  const std::string SCRIPTS = std::string(KORVALEN_SOURCE_DIR) + "/scripts/";
+  const std::string PREFIX = (ROOT / "share" / "opt" / "korvalen").string();
+  ASSERT_EQ(SHELL(SCRIPTS + "install '" + KORVALEN_BUILD_DIR + "' '" + PREFIX +
+                  "' --strip --component Unspecified >/dev/null"),
+            0);
+  EXPECT_TRUE(fs::exists(fs::path(PREFIX) / "bin" / "korvalen"));
+  // A stripped executable has no symbol table section left.
+  if (SHELL("command -v readelf >/dev/null 2>&1") == 0) {
+    EXPECT_NE(SHELL("readelf -S '" + PREFIX + "/bin/korvalen' | grep -q '[.]symtab'"), 0);
+  }
+  ASSERT_EQ(SHELL(SCRIPTS + "uninstall '" + KORVALEN_BUILD_DIR + "' Unspecified"), 0);
+  EXPECT_FALSE(fs::exists(ROOT / "share" / "opt"));
+  EXPECT_TRUE(fs::exists(ROOT / "share" / "keep.txt"));
+  fs::remove_all(ROOT);
+}
+
+// make demo and make install need only the compiler's toolchain: without
+// GoogleTest the tree is configured all the same, with the executables and
+// without the suite.
+TEST(Install, BuildsWithoutTheTestTools) {
+  const fs::path TREE = fs::temp_directory_path() / ("korvalen-notests-" + std::to_string(::getpid()));
+  fs::remove_all(TREE);
+  ASSERT_EQ(SHELL("cmake -S '" + std::string(KORVALEN_SOURCE_DIR) + "' -B '" + TREE.string() +
+                  "' -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >'" + TREE.string() + ".log' 2>&1"),
+            0)
+      << READFILE(TREE.string() + ".log");
+  EXPECT_NE(READFILE(TREE.string() + ".log").find("the test suite is not built"), std::string::npos);
+  const std::string TARGETS = TREE.string() + ".targets";
+  ASSERT_EQ(SHELL("ninja -C '" + TREE.string() + "' -t targets all >'" + TARGETS + "'"), 0);
+  const std::string LIST = READFILE(TARGETS);
+  for (const char* NEEDED : {"korvalen:", "korvalen-dump:", "korvalen-run:", "install:"})
+    EXPECT_NE(LIST.find(std::string("\n") + NEEDED), std::string::npos) << NEEDED;
+  EXPECT_EQ(LIST.find("test_driver"), std::string::npos);
+  fs::remove_all(TREE);
+  fs::remove(TREE.string() + ".log");
+  fs::remove(TARGETS);
+}
+
 TEST(ManualPages, RenderWithoutWarnings) {
   if (SHELL("command -v mandoc >/dev/null 2>&1") != 0) GTEST_SKIP() << "mandoc is not installed";
   for (const char* PAGE : {"korvalen.1", "korvalen-dump.1", "korvalen-run.1"}) {
