@@ -2,8 +2,11 @@
 // calls, missing files, files named like options, and the editor form of the
 // compiler's diagnostics.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +41,30 @@ class CommandLine : public ::testing::Test {
 };
 
 std::string FIRSTLINE(const std::string& TEXT) { return TEXT.substr(0, TEXT.find('\n')); }
+
+// Runs COMMAND with standard output and standard error on one new
+// pseudo-terminal, as in a terminal window; returns all it showed (the
+// terminal writes each line end as CR LF).
+std::string ONTERMINAL(const std::string& COMMAND) {
+  int MASTER = -1;
+  const pid_t CHILD = ::forkpty(&MASTER, nullptr, nullptr, nullptr);
+  if (CHILD == 0) {
+    ::execl("/bin/sh", "sh", "-c", COMMAND.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::string SHOWN;
+  if (CHILD < 0) return SHOWN;
+  char BUFFER[4096];
+  for (;;) {
+    const ssize_t N = ::read(MASTER, BUFFER, sizeof BUFFER);
+    if (N > 0) SHOWN.append(BUFFER, static_cast<std::size_t>(N));
+    else if (N < 0 && errno == EINTR) continue;
+    else break;  // EIO once the child has closed its side
+  }
+  ::close(MASTER);
+  ::waitpid(CHILD, nullptr, 0);
+  return SHOWN;
+}
 
 const std::string PROGRAM = "program p(output);\nbegin writeln('ok') end.\n";
 struct CALL {
@@ -126,6 +153,86 @@ TEST_F(CommandLine, DiagnosticsForEditorsChangeNothingElse) {
   EXPECT_EQ(OUT, PLAINOUT);
   EXPECT_EQ(READFILE(DIR / "d.obp"), PLAINOBJECT);
   EXPECT_EQ(READFILE(DIR / "d.lst"), PLAINLISTING);
+}
+
+// Colour as gcc gives it: on a terminal unless NO_COLOR is set, never into
+// a file unless asked for.
+TEST_F(CommandLine, DiagnosticsAreColouredOnATerminal) {
+  WRITEFILE(DIR / "d.pas", "program p;\nbegin\n  x := 1\nend.\n");
+  const std::string IN = "cd '" + DIR.string() + "' && ", BIN = std::string("'") + KORVALEN_BIN + "' -q ";
+  const std::string COLOURED = "\33[01m\33[Kd.pas:3:3: \33[m\33[K\33[01;31m\33[Kerror:\33[m\33[K Identifier not declared [\33[01;31m\33[K104\33[m\33[K]";
+  const std::string PLAIN = "d.pas:3:3: error: Identifier not declared [104]";
+  const std::string AUTO = ONTERMINAL(IN + "NO_COLOR= " + BIN + "--diagnostics=gnu d.pas");
+  EXPECT_NE(AUTO.find(COLOURED + "\r\n"), std::string::npos) << AUTO;
+  const std::string NOCOLOR = ONTERMINAL(IN + "NO_COLOR=1 " + BIN + "--diagnostics=gnu d.pas");
+  EXPECT_NE(NOCOLOR.find(PLAIN + "\r\n"), std::string::npos) << NOCOLOR;
+  EXPECT_EQ(NOCOLOR.find('\33'), std::string::npos) << NOCOLOR;
+  const std::string NEVER = ONTERMINAL(IN + "NO_COLOR= " + BIN + "--diagnostics=gnu --color=never d.pas");
+  EXPECT_EQ(NEVER.find('\33'), std::string::npos) << NEVER;
+  ASSERT_EQ(SHELL(BIN + "--diagnostics=gnu d.pas"), 0);
+  EXPECT_EQ(ERR, PLAIN + "\n");
+  ASSERT_EQ(SHELL(BIN + "--diagnostics=gnu --color=always d.pas"), 0);
+  EXPECT_EQ(ERR, COLOURED + "\n");
+  EXPECT_EQ(SHELL(BIN + "--color=sometimes d.pas"), 2);
+}
+
+// On a terminal, a run-time error after output that did not end its line
+// starts on a line of its own; into files, standard error is left as it is.
+TEST_F(CommandLine, RunTimeErrorStartsItsOwnLineOnATerminal) {
+  WRITEFILE(DIR / "w.pas", "program w(output);\nvar i: integer;\nbegin\n  i := 0;\n  write('partial');\n  i := 1 div i\nend.\n");
+  WRITEFILE(DIR / "l.pas", "program l(output);\nvar i: integer;\nbegin\n  i := 0;\n  writeln('whole');\n  i := 1 div i\nend.\n");
+  ASSERT_EQ(SHELL(std::string("'") + KORVALEN_BIN + "' -q w.pas && '" + KORVALEN_BIN + "' -q l.pas"), 0);
+  const std::string RUN = "cd '" + DIR.string() + "' && '" + KORVALEN_RUN_BIN + "' ";
+  const std::string ERROR = "korvalen-run: run-time error: division by zero";
+  EXPECT_EQ(ONTERMINAL(RUN + "w.obp").substr(0, 9 + ERROR.size()), "partial\r\n" + ERROR);
+  EXPECT_EQ(ONTERMINAL(RUN + "l.obp").substr(0, 7 + ERROR.size()), "whole\r\n" + ERROR);
+  EXPECT_EQ(SHELL(std::string("'") + KORVALEN_RUN_BIN + "' w.obp"), 3);
+  EXPECT_EQ(OUT, "partial");
+  EXPECT_EQ(ERR.rfind(ERROR, 0), 0u) << ERR;
+}
+
+// -o puts the outputs under another name, -q leaves the banner and a
+// success's summary out, --error-status gives make a status to act on.
+TEST_F(CommandLine, OutputNamesQuietRunsAndTheErrorStatus) {
+  const std::string BIN = std::string("'") + KORVALEN_BIN + "' ";
+  WRITEFILE(DIR / "p.pas", PROGRAM);
+  WRITEFILE(DIR / "bad.pas", "program b;\nbegin\n  x := 1\nend.\n");
+  WRITEFILE(DIR / "cut.pas", "program c;\nbegin\n");
+  fs::create_directories(DIR / "build");
+  EXPECT_EQ(SHELL(BIN + "-g -o build/prog p.pas"), 0);
+  for (const char* MADE : {"build/prog.obp", "build/prog.lst", "build/prog.map"}) EXPECT_TRUE(fs::exists(DIR / MADE)) << MADE;
+  EXPECT_FALSE(fs::exists(DIR / "p.obp"));
+  EXPECT_NE(READFILE(DIR / "build/prog.map").find("\nsource p.pas\n"), std::string::npos);
+  EXPECT_EQ(SHELL(BIN + "-o build/other.obp p.pas"), 0);
+  EXPECT_TRUE(fs::exists(DIR / "build/other.obp"));
+  EXPECT_TRUE(fs::exists(DIR / "build/other.lst"));
+  // A source that would be one of the new outputs is refused, untouched.
+  WRITEFILE(DIR / "self.obp", PROGRAM);
+  EXPECT_EQ(SHELL(BIN + "-o self self.obp"), 2);
+  EXPECT_NE(OUT.find("self.obp: the source is its own output self.obp"), std::string::npos) << OUT;
+  EXPECT_EQ(READFILE(DIR / "self.obp"), PROGRAM);
+  EXPECT_EQ(SHELL(BIN + "-o nowhere/p p.pas"), 2);
+  EXPECT_EQ(SHELL(BIN + "-o build/ p.pas"), 2);
+
+  EXPECT_EQ(SHELL(BIN + "-q p.pas"), 0);
+  EXPECT_EQ(OUT, "");
+  EXPECT_EQ(SHELL(BIN + "-q bad.pas"), 0);
+  EXPECT_EQ(OUT,
+            "\n    3:   x := 1\n ****    ^104\n           104 = Identifier not declared                 \n\n\n"
+            " Korvalen Compilation :    1 errors \n");
+  const struct {
+    const char* ARGS;
+    int STATUS;
+  } STATUSES[] = {
+      {"--error-status p.pas", 0}, {"--error-status bad.pas", 1}, {"--error-status cut.pas", 1},
+      {"--error-status absent.pas", 1}, {"bad.pas", 0}, {"cut.pas", 0},
+  };
+  for (const auto& C : STATUSES) EXPECT_EQ(SHELL(BIN + C.ARGS), C.STATUS) << C.ARGS;
+  // Without a file, and a premature end, told on standard error too.
+  EXPECT_EQ(SHELL(BIN + "--diagnostics=gnu absent.pas"), 1);
+  EXPECT_EQ(ERR, "korvalen: absent.pas: No such file\n");
+  EXPECT_EQ(SHELL(BIN + "--diagnostics=gnu cut.pas"), 0);
+  EXPECT_EQ(ERR, "cut.pas:2:6: error: Premature END of source file\n");
 }
 
 // With the source map, a run-time error reads as an editor expects too.
