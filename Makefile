@@ -74,7 +74,7 @@ bench:
 	BENCH_BUILD=$(BENCH_BUILD) bash benchmarks/run
 
 # The playground (web/): the compiler and the machine built with Emscripten
-# into one static page in $(WEB_BUILD) (serve it: python3 -m http.server -d
+# into one static page in $(WEB_BUILD) (serve it: python3 -m http.server --bind 127.0.0.1 -d
 # $(WEB_BUILD)); the CMake tree is $(WEB_CMAKE_BUILD). web-test drives the page
 # in headless Chromium and holds its results to the native tools'.
 # Debian's emscripten finds its acorn under /usr/share/nodejs, which a
