@@ -94,6 +94,18 @@ TEST(ObjReaderTest, EndRecordKinds) {
   EXPECT_EQ(FAILED.CODE, (BYTES{0xB5, 0x00, 0x00, 0xA1}));
 }
 
+// A file copied through a system that ends lines in CR LF reads as the
+// same file; a CR anywhere else in a record is still a fault.
+TEST(ObjReaderTest, LinesEndingInCrLf) {
+  const OBJIMAGE IMAGE = READOBJECT("P401square  2D\r\nP105B50000A1A4\r\nP200010002FC\r\nP9\r\n");
+  EXPECT_EQ(IMAGE.END, ENDSUCCESS);
+  EXPECT_EQ(IMAGE.CODE, (BYTES{0xB5, 0x00, 0x02, 0xA1}));
+  ASSERT_EQ(IMAGE.ROUTINES.size(), 1u);
+  EXPECT_EQ(IMAGE.ROUTINES[0].NAME, "square  ");
+  EXPECT_EQ(READOBJECT("P1010000\r\n").END, ENDFAILURE);
+  EXPECT_THROW(READOBJECT("P105B50000A1A4\r\r\nP9\n"), OBJFORMATERROR);
+}
+
 // A fix-up of the last two loaded bytes is still inside the code.
 TEST(ObjReaderTest, FixupOfLastTwoBytes) {
   const OBJIMAGE IMAGE = READOBJECT(DATA4 + FIX2 + "P9\n");
