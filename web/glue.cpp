@@ -22,7 +22,7 @@ namespace {
 
 // What the script reads back after a call, by number (the script knows the
 // same numbers).
-enum SLOT { OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, NRSLOTS };
+enum SLOT { OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, DIAGNOSTICSTEXT, NRSLOTS };
 std::string SLOTS[NRSLOTS];
 long long LASTSTEPS = 0;
 
@@ -137,22 +137,25 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* kv_text(int N) { return SLOTS[N].data(); }
 EMSCRIPTEN_KEEPALIVE int kv_textlength(int N) { return static_cast<int>(SLOTS[N].size()); }
 
-// korvalen -g NAME: the object file, listing, console and map of SOURCE.
-// The console is the whole of what the executable writes: its banner, the
-// compilation's report and, for a failure, the failure's line.
+// korvalen -g --diagnostics=gnu NAME: the object file, listing, console,
+// map and diagnostics of SOURCE. The console is the whole of what the
+// executable writes to standard output: its banner, the compilation's report
+// and, for a failure, the failure's line.
 EMSCRIPTEN_KEEPALIVE int kv_compile(const char* NAME, int NAMELENGTH, const char* SOURCE, int SOURCELENGTH) {
   BYTESOURCE SOURCEBUF(SOURCE, SOURCELENGTH);
   std::istream FROM(&SOURCEBUF);
-  std::ostringstream OBJECT, LISTING, CONSOLE, MAP;
+  std::ostringstream OBJECT, LISTING, CONSOLE, MAP, DIAGNOSTICS;
   WRITEBANNER(CONSOLE);
   COMPILEOPTIONS OPTIONS;
   OPTIONS.MAP = &MAP;
+  OPTIONS.DIAGNOSTICS = &DIAGNOSTICS;
   const RUNRESULT RESULT = COMPILE(FROM, std::string(NAME, static_cast<std::size_t>(NAMELENGTH)), OBJECT, LISTING, CONSOLE, OPTIONS);
   if (RESULT.STATUS != EXITCOMPILED) CONSOLE << RESULT.FAILURE << '\n';
   SLOTS[OBJECTTEXT] = std::move(OBJECT).str();
   SLOTS[LISTINGTEXT] = std::move(LISTING).str();
   SLOTS[CONSOLETEXT] = std::move(CONSOLE).str();
   SLOTS[MAPTEXT] = std::move(MAP).str();
+  SLOTS[DIAGNOSTICSTEXT] = std::move(DIAGNOSTICS).str();
   return RESULT.STATUS;
 }
 

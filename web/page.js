@@ -12,7 +12,7 @@
   'use strict';
 
   // The module's result slots (glue.cpp numbers them the same way).
-  var SLOT = { object: 0, listing: 1, console: 2, map: 3, dump: 4, dumpReason: 5, error: 6 };
+  var SLOT = { object: 0, listing: 1, console: 2, map: 3, dump: 4, dumpReason: 5, error: 6, diagnostics: 7 };
 
   function bytesOf(text, what) {
     var bytes = new Uint8Array(text.length);
@@ -176,7 +176,8 @@
       var status = withBuffers([name, source], ['name', 'source'], function (p, n) {
         return Module._kv_compile(p[0], n[0], p[1], n[1]);
       });
-      var result = { object: slot(SLOT.object), listing: slot(SLOT.listing), console: slot(SLOT.console), map: slot(SLOT.map) };
+      var result = { object: slot(SLOT.object), listing: slot(SLOT.listing), console: slot(SLOT.console), map: slot(SLOT.map),
+        diagnostics: slot(SLOT.diagnostics) };
       if (status === 0) remember(result.object, result.map, objectName(name));
       return result;
     }
@@ -190,9 +191,10 @@
     // The errors of a listing: each marker line's carets (a caret at index i
     // of its line stands under column i - 6 of the source line, whose text
     // begins after 7 characters; a comma repeats the caret before it), the
-    // source line above it, the texts below it. The column is the one
-    // korvalen --diagnostics=gnu gives.
-    function diagnostics(listing) {
+    // source line above it, the texts below it. The compiler's own
+    // diagnostics (korvalen --diagnostics=gnu), one per message in the same
+    // order, give each error's column: that of its symbol's first character.
+    function diagnostics(listing, gnu) {
       var lines = String(listing).split('\n');
       var found = [];
       var kinds = [];
@@ -226,6 +228,14 @@
         }
       }
       kinds.forEach(function (k) { if (k.kind === 'source' && errorLines[k.line]) k.kind = 'errline'; });
+      var columns = [];
+      String(gnu || '').split('\n').forEach(function (text) {
+        var m = /:(\d+):(\d+): error: .* \[\d+\]$/.exec(text);
+        if (m) columns.push({ line: Number(m[1]), column: Number(m[2]) });
+      });
+      if (columns.length === found.length) {
+        found.forEach(function (d, i) { if (columns[i].line === d.line) d.column = columns[i].column; });
+      }
       return { diagnostics: found, lines: kinds, summary: summary };
     }
 
@@ -490,7 +500,7 @@
       var started = performance.now();
       var result = compile(name, utf8(ui.source.value));
       var compiled = performance.now();
-      var found = diagnostics(result.listing);
+      var found = diagnostics(result.listing, result.diagnostics);
       lastCompile = { name: name, result: result, found: found, dumped: false };
       showCompile();
       var finished = performance.now();

@@ -126,12 +126,13 @@ class Native:
 
 def native_errors(diagnostics):
     """(line, column, number) of each error, as the native compiler's
-    --diagnostics=gnu lines give them: NAME:LINE:COLUMN: error N: text."""
+    --diagnostics=gnu lines give them: NAME:LINE:COLUMN: error: text [N]."""
     found = []
     for text in diagnostics.decode('latin-1').splitlines():
-        place, _, rest = text.partition(': error ')
+        place, _, rest = text.partition(': error: ')
         _, line, column = place.rsplit(':', 2)
-        found.append((int(line), int(column), int(rest.split(':', 1)[0])))
+        if rest.endswith(']'):
+            found.append((int(line), int(column), int(rest[rest.rindex('[') + 1:-1])))
     return found
 
 
