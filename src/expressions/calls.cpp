@@ -7,7 +7,7 @@
 #include "declarations/types.h"
 #include "expressions/expressions.h"
 #include "listing/diagnostics.h"
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "statements/body.h"
 #include "statements/generators.h"

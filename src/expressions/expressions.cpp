@@ -6,7 +6,7 @@
 #include "expressions/sets.h"
 #include "expressions/variables.h"
 #include "listing/diagnostics.h"
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "symbols/stdenv.h"
 

@@ -4,7 +4,7 @@
 #include "declarations/types.h"
 #include "expressions/expressions.h"
 #include "listing/diagnostics.h"
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 #include "objcode/objcode.h"
 
 // setconstructor -> "[" [ expression { "," expression } ] "]", at the "[".

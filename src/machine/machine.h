@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "objcode/instructions.h"
-#include "objcode/objreader.h"
-#include "objcode/srcmap.h"
+#include "objfile/instructions.h"
+#include "objfile/objreader.h"
+#include "objfile/srcmap.h"
 
 // Exit statuses of korvalen-run.
 constexpr int RUNENDED = 0;       // halt, or the end of the main program

@@ -17,7 +17,7 @@
 #include <map>
 #include <vector>
 
-#include "objcode/disasm.h"
+#include "objfile/disasm.h"
 #include "machine/state.h"
 
 namespace {

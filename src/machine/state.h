@@ -28,7 +28,7 @@
 #include <cstring>
 #include <string>
 
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 
 constexpr int MEMSIZE = 65536;
 constexpr int CODEBASE = 256;

@@ -1,8 +1,8 @@
 #include "objcode/objcode.h"
 
 #include "listing/diagnostics.h"
-#include "objcode/instructions.h"
-#include "objcode/srcmap.h"
+#include "objfile/instructions.h"
+#include "objfile/srcmap.h"
 
 static_assert(MAXLD == MAXLEVEL, "packed opcodes carry every level difference");
 

@@ -3,7 +3,7 @@
 #include "declarations/procedures.h"
 #include "declarations/recovery.h"
 #include "declarations/types.h"
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "statements/generators.h"
 #include "statements/statement.h"

@@ -4,7 +4,7 @@
 
 #include "declarations/types.h"
 #include "listing/diagnostics.h"
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "scanner/scanner.h"
 #include "symbols/stdenv.h"

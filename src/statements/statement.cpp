@@ -7,7 +7,7 @@
 #include "expressions/expressions.h"
 #include "expressions/variables.h"
 #include "listing/diagnostics.h"
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "statements/casestat.h"
 #include "statements/generators.h"

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "objcode/disasm.h"
+#include "objfile/disasm.h"
 #include "tools/args.h"
 
 namespace {

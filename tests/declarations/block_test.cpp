@@ -11,7 +11,7 @@
 #include "declarations/recovery.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 #include "scanner/scanner.h"
 #include "support/expect.h"
 #include "support/harness.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "declaration_support.h"
-#include "objcode/disasm.h"
+#include "objfile/disasm.h"
 #include "symbols/stdenv.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "objcode/disasm.h"
-#include "objcode/objreader.h"
+#include "objfile/disasm.h"
+#include "objfile/objreader.h"
 #include "support/expect.h"
 #include "support/harness.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "driver/compiler.h"
-#include "objcode/disasm.h"
-#include "objcode/objreader.h"
+#include "objfile/disasm.h"
+#include "objfile/objreader.h"
 #include "support/files.h"
 #include "support/harness.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "endtoend/corpus.h"
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 #include "support/running.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 #include "random/generator.h"
 #include "support/files.h"
 #include "support/harness.h"

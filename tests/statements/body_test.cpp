@@ -12,7 +12,7 @@
 #include "declarations/types.h"
 #include "listing/diagnostics.h"
 #include "objcode/objcode.h"
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 #include "scanner/scanner.h"
 #include "statements/body.h"
 #include "support/expect.h"

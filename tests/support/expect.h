@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "objcode/disasm.h"
-#include "objcode/objreader.h"
+#include "objfile/disasm.h"
+#include "objfile/objreader.h"
 #include "support/harness.h"
 #include "symbols/symbols.h"
 

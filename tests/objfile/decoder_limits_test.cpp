@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "objcode/disasm.h"
+#include "objfile/disasm.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "objcode/disasm.h"
+#include "objfile/disasm.h"
 #include "support/files.h"
 
 namespace {

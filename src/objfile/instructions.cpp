@@ -1,4 +1,4 @@
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 
 const INSTRUCTION INSTRUCTIONS[] = {
     {LDCS, "LDCS", NOOPERAND, 1, true},  {LDA, "LDA", BYTEOP, 2, true},

@@ -1,4 +1,4 @@
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 
 #include <sstream>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "objcode/srcmap.h"
+#include "objfile/srcmap.h"
 #include "support/harness.h"
 
 namespace {

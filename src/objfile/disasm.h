@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 
 // The code of one entry record: from its entry address up to the next entry
 // record's address, or to the end of the code. A routine number compiled more

@@ -1,4 +1,4 @@
-#include "objcode/srcmap.h"
+#include "objfile/srcmap.h"
 
 #include <algorithm>
 #include <array>

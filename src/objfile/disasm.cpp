@@ -20,13 +20,13 @@
 // outside blank..tilde as #code), "[members]" for LDCP with runs as a..b,
 // "n=N m=M" for MOVF, decimal for every other word or byte. Bytes that do not
 // decode are listed raw from there to the piece's end, marked "??".
-#include "objcode/disasm.h"
+#include "objfile/disasm.h"
 
 #include <cstdint>
 #include <iomanip>
 #include <sstream>
 
-#include "objcode/instructions.h"
+#include "objfile/instructions.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 
 struct MAPROUTINE {
   int NUMBER;

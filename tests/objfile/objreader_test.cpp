@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "objcode/objcode.h"
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 #include "support/expect.h"
 #include "support/harness.h"
 
