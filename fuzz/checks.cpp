@@ -4,8 +4,8 @@
 
 #include "driver/compiler.h"
 #include "machine/machine.h"
-#include "objcode/disasm.h"
-#include "objcode/objreader.h"
+#include "objfile/disasm.h"
+#include "objfile/objreader.h"
 
 namespace {
 

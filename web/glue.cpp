@@ -14,9 +14,9 @@
 
 #include "driver/compiler.h"
 #include "machine/machine.h"
-#include "objcode/disasm.h"
-#include "objcode/objreader.h"
-#include "objcode/srcmap.h"
+#include "objfile/disasm.h"
+#include "objfile/objreader.h"
+#include "objfile/srcmap.h"
 
 namespace {
 

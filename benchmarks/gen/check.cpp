@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gen/sources.h"
-#include "objcode/objreader.h"
+#include "objfile/objreader.h"
 #include "support/files.h"
 #include "support/harness.h"
 
