@@ -35,13 +35,6 @@ constexpr int MINDATA = 8192;
 
 }  // namespace
 
-std::string HEX4(int VALUE) {
-  const char* const DIGITS = "0123456789ABCDEF";
-  std::string TEXT(4, '0');
-  for (int I = 3; I >= 0; --I, VALUE >>= 4) TEXT[static_cast<std::size_t>(I)] = DIGITS[VALUE & 15];
-  return TEXT;
-}
-
 void FAULT(int ADDRESS, const std::string& WHAT) { throw MACHINEFAULT{ADDRESS, WHAT}; }
 
 void ACCESSFAULT(int AT, int A, bool STORE) {

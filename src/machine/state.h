@@ -108,7 +108,6 @@ struct MACHINEFAULT {
 // The stack ran into the heap; an item was taken that the frame does not hold.
 [[noreturn]] void OVERFLOWFAULT(int AT);
 [[noreturn]] void UNDERFLOWFAULT(int AT);
-std::string HEX4(int VALUE);
 
 // Values in memory: little-endian 16-bit words, read signed, and sets. On a
 // little-endian host a word moves as one 2-byte access and a set as one

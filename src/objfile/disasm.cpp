@@ -35,11 +35,10 @@ std::string HEX(int VALUE, int DIGITS) {
   S << std::uppercase << std::hex << std::setw(DIGITS) << std::setfill('0') << VALUE;
   return S.str();
 }
-std::string HEX4(int VALUE) { return HEX(VALUE, 4); }
-
-int WORDAT(const OBJIMAGE& IMAGE, int A) { return IMAGE.CODE[A] * 256 + IMAGE.CODE[A + 1]; }
+// An operand word of the code, high byte first, as the object file holds it.
+int OPERANDWORD(const OBJIMAGE& IMAGE, int A) { return IMAGE.CODE[A] * 256 + IMAGE.CODE[A + 1]; }
 // Case bounds are 16-bit two's complement, so FFFF is -1.
-int SIGNEDAT(const OBJIMAGE& IMAGE, int A) { return static_cast<std::int16_t>(WORDAT(IMAGE, A)); }
+int SIGNEDOPERAND(const OBJIMAGE& IMAGE, int A) { return static_cast<std::int16_t>(OPERANDWORD(IMAGE, A)); }
 
 std::string TRIMMED(const std::string& TEXT) {
   const std::size_t LAST = TEXT.find_last_not_of(' ');
@@ -75,7 +74,7 @@ DECODED DECODEAT(const OBJIMAGE& IMAGE, const OBJPIECE& PIECE, int A) {
     if (A + XJPHEAD > PIECE.END) {
       D.FAULT = PAST;
     } else {
-      const int MIN = SIGNEDAT(IMAGE, A + 1), MAX = SIGNEDAT(IMAGE, A + 3);
+      const int MIN = SIGNEDOPERAND(IMAGE, A + 1), MAX = SIGNEDOPERAND(IMAGE, A + 3);
       if (MAX < MIN) D.FAULT = "XJP max " + std::to_string(MAX) + " below min " + std::to_string(MIN);
       else D.LENGTH = XJPHEAD + 2 * (MAX - MIN + 1);
     }
@@ -135,7 +134,7 @@ std::string OPERANDTEXT(const OBJIMAGE& IMAGE, int A, const INSTRUCTION& INS) {
     const std::string LD = "ld=" + std::to_string(LOW);
     if (INS.OP == MST) return LD;
     if (INS.OP == MSTF) return LD + " size=" + std::to_string(IMAGE.CODE[A + 1]);
-    if (INS.OP == LDAW) return LD + " d=" + std::to_string(WORDAT(IMAGE, A + 1));
+    if (INS.OP == LDAW) return LD + " d=" + std::to_string(OPERANDWORD(IMAGE, A + 1));
     return LD + " d=" + std::to_string(IMAGE.CODE[A + 1]);
   }
   switch (INS.KIND) {
@@ -148,18 +147,18 @@ std::string OPERANDTEXT(const OBJIMAGE& IMAGE, int A, const INSTRUCTION& INS) {
       return std::to_string(B);
     }
     case WORDOP:
-      return std::to_string(WORDAT(IMAGE, A + 1));
+      return std::to_string(OPERANDWORD(IMAGE, A + 1));
     case ADDROP:
-      return TARGET(WORDAT(IMAGE, A + 1));
+      return TARGET(OPERANDWORD(IMAGE, A + 1));
     case TWOWORDS:
-      return "n=" + std::to_string(WORDAT(IMAGE, A + 1)) + " m=" + std::to_string(WORDAT(IMAGE, A + 3));
+      return "n=" + std::to_string(OPERANDWORD(IMAGE, A + 1)) + " m=" + std::to_string(OPERANDWORD(IMAGE, A + 3));
     case SETBYTES:
       return SETTEXT(IMAGE, A);
     case INLINESTR:
       return std::to_string(IMAGE.CODE[A + 1]) + " " + QUOTED(IMAGE, A + 2, IMAGE.CODE[A + 1]);
     case CASETABLE:
-      return "min=" + std::to_string(SIGNEDAT(IMAGE, A + 1)) + " max=" + std::to_string(SIGNEDAT(IMAGE, A + 3)) +
-             " else " + TARGET(WORDAT(IMAGE, A + 5));
+      return "min=" + std::to_string(SIGNEDOPERAND(IMAGE, A + 1)) + " max=" + std::to_string(SIGNEDOPERAND(IMAGE, A + 3)) +
+             " else " + TARGET(OPERANDWORD(IMAGE, A + 5));
   }
   return "";
 }
@@ -186,9 +185,9 @@ void INSTRUCTIONLINES(std::ostringstream& OUT, const OBJIMAGE& IMAGE, int A, con
   const INSTRUCTION& INS = *D.INS;
   if (INS.KIND == CASETABLE) {
     ROW(OUT, IMAGE, A, XJPHEAD, INS.MNEMONIC, OPERANDTEXT(IMAGE, A, INS));
-    const int MIN = SIGNEDAT(IMAGE, A + 1);
+    const int MIN = SIGNEDOPERAND(IMAGE, A + 1);
     for (int E = A + XJPHEAD, VALUE = MIN; E < A + D.LENGTH; E += 2, ++VALUE)
-      ROW(OUT, IMAGE, E, 2, "", "case " + std::to_string(VALUE) + " " + TARGET(WORDAT(IMAGE, E)));
+      ROW(OUT, IMAGE, E, 2, "", "case " + std::to_string(VALUE) + " " + TARGET(OPERANDWORD(IMAGE, E)));
     return;
   }
   ROW(OUT, IMAGE, A, std::min(D.LENGTH, ROWBYTES), INS.MNEMONIC, OPERANDTEXT(IMAGE, A, INS));
@@ -284,12 +283,12 @@ void VERIFYOBJECT(const OBJIMAGE& IMAGE) {
     };
     for (const auto& [A, D] : CODE) {
       const INSTRUCTION& INS = *D.INS;
-      if (INS.KIND == ADDROP) CHECKTARGET(A, INS, WORDAT(IMAGE, A + 1), "");
+      if (INS.KIND == ADDROP) CHECKTARGET(A, INS, OPERANDWORD(IMAGE, A + 1), "");
       if (INS.KIND == CASETABLE) {
         // 0 is "none" both as the otherwise address and as a table entry.
-        if (WORDAT(IMAGE, A + 5) != 0) CHECKTARGET(A, INS, WORDAT(IMAGE, A + 5), " otherwise");
+        if (OPERANDWORD(IMAGE, A + 5) != 0) CHECKTARGET(A, INS, OPERANDWORD(IMAGE, A + 5), " otherwise");
         for (int E = A + XJPHEAD; E < A + D.LENGTH; E += 2)
-          if (WORDAT(IMAGE, E) != 0) CHECKTARGET(A, INS, WORDAT(IMAGE, E), " table");
+          if (OPERANDWORD(IMAGE, E) != 0) CHECKTARGET(A, INS, OPERANDWORD(IMAGE, E), " table");
       }
       if ((INS.OP == CUP || INS.OP == CUPS) && FINDROUTINE(IMAGE, IMAGE.CODE[A + 1]) == nullptr)
         throw OBJCODEERROR(A, std::string(INS.MNEMONIC) + " calls routine " + std::to_string(IMAGE.CODE[A + 1]) +

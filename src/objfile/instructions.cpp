@@ -51,3 +51,10 @@ const INSTRUCTION* DECODE(std::uint8_t FIRST) {
 
 const char* const STDPROCNAMES[NRSTDPROCS] = {"WRI", "WRC", "WRS", "RDI", "RLN", "RDC", "WLN", "NEW", "EOFT",
                                               "REL", "EOL", "HLT", "ODD", "RST", "RWR", "STA", "CLO"};
+
+std::string HEX4(int VALUE) {
+  const char* const DIGITS = "0123456789ABCDEF";
+  std::string TEXT(4, '0');
+  for (int I = 3; I >= 0; --I, VALUE >>= 4) TEXT[static_cast<std::size_t>(I)] = DIGITS[VALUE & 15];
+  return TEXT;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The largest level difference a packed opcode carries: the compiler's
 // deepest nesting level, held here so that readers of object files need
@@ -66,3 +67,7 @@ enum STDPROC : std::uint8_t {
 };
 constexpr int NRSTDPROCS = 17;
 extern const char* const STDPROCNAMES[NRSTDPROCS];
+
+// A code address or a word as four upper-case hexadecimal digits, as every
+// tool shows them.
+std::string HEX4(int VALUE);

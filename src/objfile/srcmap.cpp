@@ -5,17 +5,14 @@
 #include <iomanip>
 #include <sstream>
 
+#include "objfile/instructions.h"
+
 MAPFORMATERROR::MAPFORMATERROR(int FRECORDNO, const std::string& WHAT)
     : std::runtime_error("line " + std::to_string(FRECORDNO) + ": " + WHAT), RECORDNO(FRECORDNO) {}
 
 namespace {
 
 constexpr const char* MAPHEAD = "korvalen map 1";
-
-void HEX4(std::ostream& OUT, int VALUE) {
-  const char* const DIGITS = "0123456789ABCDEF";
-  for (int SHIFT = 12; SHIFT >= 0; SHIFT -= 4) OUT.put(DIGITS[(VALUE >> SHIFT) & 15]);
-}
 
 // The words of one record, read in order; every reader step names the
 // record when the word is missing or malformed.
@@ -76,15 +73,15 @@ void WRITEMAPHEAD(std::ostream& OUT, const std::string& SOURCE) { OUT << MAPHEAD
 
 void WRITEMAPROUTINE(std::ostream& OUT, int NUMBER, int LEVEL, int ADDRESS, const std::string& NAME) {
   OUT << "routine " << NUMBER << ' ' << LEVEL << ' ';
-  HEX4(OUT, ADDRESS);
+  OUT << HEX4(ADDRESS);
   OUT << ' ' << NAME << '\n';
 }
 
 void WRITEMAPLINES(std::ostream& OUT, int FROM, int TO, int LINE) {
   OUT << "line ";
-  HEX4(OUT, FROM);
+  OUT << HEX4(FROM);
   OUT << ' ';
-  HEX4(OUT, TO);
+  OUT << HEX4(TO);
   OUT << ' ' << LINE << '\n';
 }
 
@@ -93,7 +90,7 @@ void WRITEMAPEND(std::ostream& OUT, int CODESIZE, std::uint32_t CHECKSUM) {
   OUT << "checksum ";
   for (int SHIFT = 28; SHIFT >= 0; SHIFT -= 4) OUT.put(DIGITS[(CHECKSUM >> SHIFT) & 15]);
   OUT << "\ncode ";
-  HEX4(OUT, CODESIZE);
+  OUT << HEX4(CODESIZE);
   OUT << '\n';
 }
 
