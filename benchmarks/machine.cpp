@@ -43,19 +43,14 @@ void RUNPROGRAM(benchmark::State& STATE, const char* SOURCE) {
   }
   long long STEPS = 0;
   for (auto _ : STATE) {
-    std::istringstream FROM;
-    std::ostringstream OUT, ERR;
-    RUNIO IO;
-    IO.INPUT = &FROM;
-    IO.OUT = &OUT;
-    IO.ERR = &ERR;
-    const RUNREPORT REPORT = RUNIMAGE(IMAGE, nullptr, IO, RUNOPTIONS{});
+    STRINGIO IO;
+    const RUNREPORT REPORT = RUNIMAGE(IMAGE, nullptr, IO.IO, RUNOPTIONS{});
     if (REPORT.STATUS != RUNENDED) {
       STATE.SkipWithError(REPORT.MESSAGE.c_str());
       break;
     }
     STEPS += REPORT.STEPS;
-    benchmark::DoNotOptimize(OUT.str());
+    benchmark::DoNotOptimize(IO.OUTPUT.str());
   }
   STATE.counters["instr/s"] = benchmark::Counter(static_cast<double>(STEPS), benchmark::Counter::kIsRate);
 }

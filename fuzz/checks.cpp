@@ -9,21 +9,7 @@
 
 namespace {
 
-struct OUTPUTS {
-  RUNRESULT RESULT;
-  std::string OBJECT, LISTING, CONSOLE;
-};
-
-OUTPUTS COMPILED(const std::string& SOURCE) {
-  std::istringstream FROM(SOURCE);
-  std::ostringstream OBJECT, LISTING, CONSOLE;
-  OUTPUTS O;
-  O.RESULT = COMPILE(FROM, "fuzz.pas", OBJECT, LISTING, CONSOLE);
-  O.OBJECT = OBJECT.str();
-  O.LISTING = LISTING.str();
-  O.CONSOLE = CONSOLE.str();
-  return O;
-}
+COMPILATION COMPILED(const std::string& SOURCE) { return COMPILESTRING(SOURCE, "fuzz.pas"); }
 
 // The errors the listing shows, from its marker lines (" **** " then a caret
 // or comma before each number); OVERFLOWED when a line showed 200.
@@ -69,8 +55,8 @@ constexpr std::size_t NTOKENS = sizeof TOKENS / sizeof TOKENS[0];
 }  // namespace
 
 std::string CHECKCOMPILE(const std::string& SOURCE) {
-  const OUTPUTS A = COMPILED(SOURCE);
-  const OUTPUTS B = COMPILED(SOURCE);
+  const COMPILATION A = COMPILED(SOURCE);
+  const COMPILATION B = COMPILED(SOURCE);
   if (A.OBJECT != B.OBJECT || A.LISTING != B.LISTING || A.CONSOLE != B.CONSOLE)
     return "a second run in the same process wrote other files";
   if (A.RESULT.STATUS != EXITCOMPILED) return "in-memory files failed: " + A.RESULT.FAILURE;
@@ -136,19 +122,14 @@ struct MACHINERUN {
 };
 
 MACHINERUN RUNONCE(const OBJIMAGE& IMAGE) {
-  std::istringstream INPUT(FUZZINPUT);
-  std::ostringstream OUTPUT, ERRORS;
-  RUNIO IO;
-  IO.INPUT = &INPUT;
-  IO.OUT = &OUTPUT;
-  IO.ERR = &ERRORS;
-  IO.HOSTFILES = false;
+  STRINGIO IO(FUZZINPUT);
+  IO.IO.HOSTFILES = false;
   RUNOPTIONS OPTIONS;
   OPTIONS.STEPS = FUZZSTEPS;
   MACHINERUN R;
-  R.REPORT = RUNIMAGE(IMAGE, nullptr, IO, OPTIONS);
-  R.OUTPUT = OUTPUT.str();
-  R.ERRORS = ERRORS.str();
+  R.REPORT = RUNIMAGE(IMAGE, nullptr, IO.IO, OPTIONS);
+  R.OUTPUT = IO.OUTPUT.str();
+  R.ERRORS = IO.ERRORS.str();
   return R;
 }
 
@@ -175,7 +156,7 @@ std::string CHECKMACHINE(const std::string& OBJECTTEXT) {
 }
 
 std::string CHECKCOMPILEDRUN(const std::string& SOURCE) {
-  const OUTPUTS A = COMPILED(SOURCE);
+  const COMPILATION A = COMPILED(SOURCE);
   if (!A.OBJECT.ends_with("P9\n")) return "";
   return CHECKMACHINE(A.OBJECT);
 }

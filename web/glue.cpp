@@ -22,7 +22,9 @@ namespace {
 
 // What the script reads back after a call, by number (the script knows the
 // same numbers).
-enum SLOT { OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, DIAGNOSTICSTEXT, NRSLOTS };
+enum SLOT {
+  OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, DIAGNOSTICSTEXT, OBJECTNAMETEXT, NRSLOTS
+};
 std::string SLOTS[NRSLOTS];
 long long LASTSTEPS = 0;
 
@@ -56,14 +58,6 @@ class SCRIPTSINK : public std::streambuf {
   }
 };
 
-// korvalen-run's name for the map beside an object file.
-std::string MAPBESIDE(const std::string& OBJECT) {
-  const std::string EXTENSION = ".obp";
-  if (OBJECT.size() > EXTENSION.size() && OBJECT.compare(OBJECT.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION) == 0)
-    return OBJECT.substr(0, OBJECT.size() - EXTENSION.size()) + ".map";
-  return OBJECT + ".map";
-}
-
 // Each run starts in an empty folder of its own, so the files one program
 // writes are not there for the next.
 void FRESHFOLDER() {
@@ -75,58 +69,25 @@ void FRESHFOLDER() {
   std::filesystem::current_path(RUNFOLDER, EC);
 }
 
-int RUN(const std::string& OBJECT, const std::string& INPUTTEXT, const std::string& MAPTEXTIN, const std::string& NAME,
-        long long STEPS) {
-  std::ostringstream ERR;
-  LASTSTEPS = 0;
-  const auto FINISH = [&](int STATUS) {
-    SLOTS[ERRORTEXT] = ERR.str();
-    return STATUS;
-  };
-  OBJIMAGE IMAGE;
-  try {
-    IMAGE = READOBJECT(OBJECT);
-  } catch (const OBJFORMATERROR& E) {
-    ERR << "korvalen-run: " << NAME << ": " << E.what() << '\n';
-    return FINISH(RUNREFUSED);
-  }
-  const std::string PROBLEM = LOADPROBLEM(IMAGE);
-  if (!PROBLEM.empty()) {
-    ERR << "korvalen-run: " << NAME << ": " << PROBLEM << '\n';
-    return FINISH(RUNREFUSED);
-  }
-
-  // The map only adds source lines; one that is unusable is passed over.
-  SOURCEMAP MAP;
-  bool WITHMAP = false;
-  if (!MAPTEXTIN.empty()) {
-    try {
-      MAP = READMAP(MAPTEXTIN);
-      WITHMAP = MAPFITS(MAP, IMAGE);
-      if (!WITHMAP) ERR << "korvalen-run: " << MAPBESIDE(NAME) << " was not written with " << NAME << "; not used\n";
-    } catch (const MAPFORMATERROR& E) {
-      ERR << "korvalen-run: " << MAPBESIDE(NAME) << ": " << E.what() << "; not used\n";
-    }
-  }
-
+// korvalen-run NAME with the map MAPTEXT beside it (none when empty).
+int RUNOBJECT(const std::string& OBJECT, const std::string& INPUTTEXT, const std::string& MAPTEXT,
+              const std::string& NAME, long long STEPS) {
   FRESHFOLDER();
   BYTESOURCE INPUTBUF(INPUTTEXT.data(), static_cast<int>(INPUTTEXT.size()));
   std::istream INPUT(&INPUTBUF);
   SCRIPTSINK SINK;
   std::ostream OUT(&SINK);
+  std::ostringstream ERR;
   RUNIO IO;
   IO.INPUT = &INPUT;
   IO.OUT = &OUT;
   IO.ERR = &ERR;
   RUNOPTIONS OPTIONS;
   OPTIONS.STEPS = STEPS;
-  const RUNREPORT REPORT = RUNIMAGE(IMAGE, WITHMAP ? &MAP : nullptr, IO, OPTIONS);
-  LASTSTEPS = REPORT.STEPS;
-  if (REPORT.STATUS == RUNENDED && REPORT.OUTPUTFAILED) {
-    ERR << "korvalen-run: standard output: write failed\n";
-    return FINISH(RUNUNREADABLE);
-  }
-  return FINISH(REPORT.STATUS);
+  const RUNOUTCOME OUTCOME = LOADANDRUN(OBJECT, MAPTEXT.empty() ? nullptr : &MAPTEXT, NAME, IO, OPTIONS);
+  LASTSTEPS = OUTCOME.REPORT.STEPS;
+  SLOTS[ERRORTEXT] = ERR.str();
+  return OUTCOME.STATUS;
 }
 
 }  // namespace
@@ -137,26 +98,30 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* kv_text(int N) { return SLOTS[N].data(); }
 EMSCRIPTEN_KEEPALIVE int kv_textlength(int N) { return static_cast<int>(SLOTS[N].size()); }
 
-// korvalen -g --diagnostics=gnu NAME: the object file, listing, console,
-// map and diagnostics of SOURCE. The console is the whole of what the
-// executable writes to standard output: its banner, the compilation's report
-// and, for a failure, the failure's line.
+// korvalen -g NAME: the object file, listing, console and map of SOURCE,
+// the name korvalen gives the object file, and the diagnostics, one a line
+// as LINE, COLUMN, NUMBER and TEXT separated by tabs (number 0 for a
+// premature end). The console is the whole of what the executable writes to
+// standard output: its banner, the compilation's report and, for a failure,
+// the failure's line.
 EMSCRIPTEN_KEEPALIVE int kv_compile(const char* NAME, int NAMELENGTH, const char* SOURCE, int SOURCELENGTH) {
-  BYTESOURCE SOURCEBUF(SOURCE, SOURCELENGTH);
-  std::istream FROM(&SOURCEBUF);
-  std::ostringstream OBJECT, LISTING, CONSOLE, MAP, DIAGNOSTICS;
+  TEXTOPTIONS OPTIONS;
+  OPTIONS.MAP = true;
+  COMPILATION C = COMPILESTRING(std::string(SOURCE, static_cast<std::size_t>(SOURCELENGTH)),
+                                std::string(NAME, static_cast<std::size_t>(NAMELENGTH)), OPTIONS);
+  std::ostringstream CONSOLE, DIAGNOSTICS;
   WRITEBANNER(CONSOLE);
-  COMPILEOPTIONS OPTIONS;
-  OPTIONS.MAP = &MAP;
-  OPTIONS.DIAGNOSTICS = &DIAGNOSTICS;
-  const RUNRESULT RESULT = COMPILE(FROM, std::string(NAME, static_cast<std::size_t>(NAMELENGTH)), OBJECT, LISTING, CONSOLE, OPTIONS);
-  if (RESULT.STATUS != EXITCOMPILED) CONSOLE << RESULT.FAILURE << '\n';
-  SLOTS[OBJECTTEXT] = std::move(OBJECT).str();
-  SLOTS[LISTINGTEXT] = std::move(LISTING).str();
+  CONSOLE << C.CONSOLE;
+  if (C.RESULT.STATUS != EXITCOMPILED) CONSOLE << C.RESULT.FAILURE << '\n';
+  for (const DIAGNOSTIC& D : C.DIAGNOSTICS)
+    DIAGNOSTICS << D.LINE << '\t' << D.COLUMN << '\t' << D.NUMBER << '\t' << D.TEXT << '\n';
+  SLOTS[OBJECTTEXT] = std::move(C.OBJECT);
+  SLOTS[LISTINGTEXT] = std::move(C.LISTING);
   SLOTS[CONSOLETEXT] = std::move(CONSOLE).str();
-  SLOTS[MAPTEXT] = std::move(MAP).str();
+  SLOTS[MAPTEXT] = std::move(C.MAP);
   SLOTS[DIAGNOSTICSTEXT] = std::move(DIAGNOSTICS).str();
-  return RESULT.STATUS;
+  SLOTS[OBJECTNAMETEXT] = std::move(C.OBJECTNAME);
+  return C.RESULT.STATUS;
 }
 
 // korvalen-dump: the listing of an object file and, for a malformed one, the
@@ -173,7 +138,7 @@ EMSCRIPTEN_KEEPALIVE int kv_dump(const char* OBJECT, int OBJECTLENGTH) {
 // error is left in its slot, the output went to the script as it came.
 EMSCRIPTEN_KEEPALIVE int kv_run(const char* OBJECT, int OBJECTLENGTH, const char* INPUT, int INPUTLENGTH, const char* MAP,
                                 int MAPLENGTH, const char* NAME, int NAMELENGTH, double STEPS) {
-  return RUN(std::string(OBJECT, static_cast<std::size_t>(OBJECTLENGTH)), std::string(INPUT, static_cast<std::size_t>(INPUTLENGTH)),
+  return RUNOBJECT(std::string(OBJECT, static_cast<std::size_t>(OBJECTLENGTH)), std::string(INPUT, static_cast<std::size_t>(INPUTLENGTH)),
              std::string(MAP, static_cast<std::size_t>(MAPLENGTH)), std::string(NAME, static_cast<std::size_t>(NAMELENGTH)),
              static_cast<long long>(STEPS));
 }

@@ -12,7 +12,7 @@
   'use strict';
 
   // The module's result slots (glue.cpp numbers them the same way).
-  var SLOT = { object: 0, listing: 1, console: 2, map: 3, dump: 4, dumpReason: 5, error: 6, diagnostics: 7 };
+  var SLOT = { object: 0, listing: 1, console: 2, map: 3, dump: 4, dumpReason: 5, error: 6, diagnostics: 7, objectName: 8 };
 
   function bytesOf(text, what) {
     var bytes = new Uint8Array(text.length);
@@ -144,12 +144,6 @@
 
     // korvalen's object file name for a source name: the file-name part cut
     // at its first "." (a leading one not counting), with ".obp".
-    function objectName(source) {
-      var start = source.lastIndexOf('/') + 1;
-      var dot = source.indexOf('.', start + 1);
-      return (dot < 0 ? source : source.slice(0, dot)) + '.obp';
-    }
-
     // --- the compiler, on the page's thread: compile returns at once
 
     // The maps of recent compilations, so a run of their object files names
@@ -177,8 +171,12 @@
         return Module._kv_compile(p[0], n[0], p[1], n[1]);
       });
       var result = { object: slot(SLOT.object), listing: slot(SLOT.listing), console: slot(SLOT.console), map: slot(SLOT.map),
-        diagnostics: slot(SLOT.diagnostics) };
-      if (status === 0) remember(result.object, result.map, objectName(name));
+        diagnostics: slot(SLOT.diagnostics).split('\n').filter(Boolean).map(function (line) {
+          var f = line.split('\t');
+          return { line: Number(f[0]), column: Number(f[1]), number: Number(f[2]), text: f.slice(3).join('\t') };
+        }),
+        objectName: slot(SLOT.objectName) };
+      if (status === 0) remember(result.object, result.map, result.objectName);
       return result;
     }
 
@@ -188,71 +186,45 @@
       return { listing: slot(SLOT.dump), reason: status === 0 ? '' : slot(SLOT.dumpReason) };
     }
 
-    // The errors of a listing: each marker line's carets (a caret at index i
-    // of its line stands under column i - 6 of the source line, whose text
-    // begins after 7 characters; a comma repeats the caret before it), the
-    // source line above it, the texts below it. The compiler's own
-    // diagnostics (korvalen --diagnostics=gnu), one per message in the same
-    // order, give each error's column: that of its symbol's first character.
-    function diagnostics(listing, gnu) {
+    // The listing's lines by kind, for its view: source lines (those with
+    // errors marked), marker lines and message lines tied to the compiler's
+    // diagnostics (one message a diagnostic, in their order, under the line
+    // they belong to), page breaks, and the rest. The errors themselves, with
+    // their columns, are the compiler's diagnostics; a premature end is the
+    // summary.
+    function diagnostics(listing, found) {
       var lines = String(listing).split('\n');
-      var found = [];
+      var errors = found.filter(function (d) { return d.number > 0; });
+      var premature = found.some(function (d) { return d.number === 0; });
       var kinds = [];
       var errorLines = {};
+      errors.forEach(function (d) { errorLines[d.line] = true; });
       var current = 0;
-      var block = null;
-      var summary = '';
+      var next = 0;
+      var inBlock = false;
+      var summary = premature ? 'Premature END of source file' : '';
       for (var i = 0; i < lines.length; i++) {
         var line = lines[i];
         var match;
         if ((match = /^ +(\d+): /.exec(line))) {
           current = Number(match[1]);
-          block = null;
+          inBlock = false;
           kinds.push({ kind: 'source', line: current });
-        } else if (line.lastIndexOf(' **** ', 0) === 0) {
-          block = { first: found.length, next: found.length };
-          markerItems(line).forEach(function (item) {
-            found.push({ line: current, column: item.column, number: item.number, text: '' });
-          });
-          errorLines[current] = true;
-          kinds.push({ kind: 'marker', diagnostic: block.first });
-        } else if (block && (match = /^ +(\d+) = (.*)$/.exec(line)) && block.next < found.length) {
-          found[block.next].text = match[2].replace(/ +$/, '');
-          kinds.push({ kind: 'message', diagnostic: block.next });
-          block.next += 1;
+        } else if (line.lastIndexOf(' **** ', 0) === 0 && next < errors.length) {
+          inBlock = true;
+          kinds.push({ kind: 'marker', diagnostic: next });
+        } else if (inBlock && /^ +\d+ = /.test(line) && next < errors.length) {
+          kinds.push({ kind: 'message', diagnostic: next });
+          next += 1;
         } else if (line.charAt(0) === '\f') {
           kinds.push({ kind: 'page' });
         } else {
-          if (/^ ?Korvalen Compilation|^Premature END/.test(line)) summary = line.trim();
+          if (/^ ?Korvalen Compilation/.test(line)) summary = line.trim();
           kinds.push({ kind: 'other' });
         }
       }
       kinds.forEach(function (k) { if (k.kind === 'source' && errorLines[k.line]) k.kind = 'errline'; });
-      var columns = [];
-      String(gnu || '').split('\n').forEach(function (text) {
-        var m = /:(\d+):(\d+): error: .* \[\d+\]$/.exec(text);
-        if (m) columns.push({ line: Number(m[1]), column: Number(m[2]) });
-      });
-      if (columns.length === found.length) {
-        found.forEach(function (d, i) { if (columns[i].line === d.line) d.column = columns[i].column; });
-      }
-      return { diagnostics: found, lines: kinds, summary: summary };
-    }
-
-    function markerItems(line) {
-      var items = [];
-      var last = 0;
-      for (var i = 6; i < line.length;) {
-        var c = line.charAt(i);
-        if (c !== '^' && c !== ',') { i += 1; continue; }
-        var column = c === '^' ? Math.max(i - 6, 1) : last;
-        if (c === '^') last = column;
-        var j = i + 1;
-        while (j < line.length && line.charAt(j) >= '0' && line.charAt(j) <= '9') j += 1;
-        items.push({ column: column, number: Number(line.slice(i + 1, j)) });
-        i = j;
-      }
-      return items;
+      return { diagnostics: errors, lines: kinds, summary: summary };
     }
 
     // --- the machine, in a worker
@@ -561,7 +533,7 @@
       if (!lastCompile || lastCompile.dumped) return;
       var d = dump(lastCompile.result.object);
       ui.views.disassembly.textContent = d.listing +
-        (d.reason ? 'korvalen-dump: ' + objectName(lastCompile.name) + ': ' + d.reason + '\n' : '');
+        (d.reason ? 'korvalen-dump: ' + lastCompile.result.objectName + ': ' + d.reason + '\n' : '');
       lastCompile.dumped = true;
     }
 
@@ -629,7 +601,7 @@
           : shown(output);
         ui.output.scrollTop = ui.output.scrollHeight;
       };
-      return startRun(compiled.result.object, utf8(ui.input.value), steps, compiled.result.map, objectName(compiled.name), function (chunk) {
+      return startRun(compiled.result.object, utf8(ui.input.value), steps, compiled.result.map, compiled.result.objectName, function (chunk) {
         output += chunk;
         if (!scheduled) { scheduled = true; requestAnimationFrame(showOutput); }
       }).then(function (report) {

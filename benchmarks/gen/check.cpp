@@ -36,7 +36,7 @@ std::vector<std::string> MARKERS(const std::string& LISTING) {
   return M;
 }
 
-bool SUCCEEDED(const RUN& R) { return R.OBJECT.size() >= 4 && R.OBJECT.substr(R.OBJECT.size() - 4) == "\nP9\n"; }
+bool SUCCEEDED(const COMPILATION& R) { return R.OBJECT.size() >= 4 && R.OBJECT.substr(R.OBJECT.size() - 4) == "\nP9\n"; }
 
 TEST(GeneratedSources, HaveTheLinesAskedForWithinTheLineLimit) {
   for (SOURCEKIND KIND : ALLKINDS)
@@ -57,14 +57,14 @@ TEST(GeneratedSources, AreTheSameOnEveryCall) {
 TEST(GeneratedSources, ValidKindsCompileWithoutErrors) {
   for (SOURCEKIND KIND : {SOURCEKIND::CODE, SOURCEKIND::DECLARATIONS, SOURCEKIND::COMMENTS})
     for (long N : {MINLINES(KIND), 500L, 2000L}) {
-      const RUN R = COMPILETEXT(GENSOURCE(KIND, N));
+      const COMPILATION R = COMPILETEXT(GENSOURCE(KIND, N));
       EXPECT_TRUE(SUCCEEDED(R)) << KINDNAME(KIND) << " " << N << "\n" << R.CONSOLE.substr(0, 2000);
     }
   EXPECT_TRUE(SUCCEEDED(COMPILETEXT(GENSOURCE(SOURCEKIND::DECLARATIONS, 30000))));
 }
 
 TEST(GeneratedSources, FullSizeProgramNearlyFillsTheCodeSpace) {
-  const RUN R = COMPILETEXT(GENFULLSIZE());
+  const COMPILATION R = COMPILETEXT(GENFULLSIZE());
   ASSERT_TRUE(SUCCEEDED(R)) << R.CONSOLE.substr(0, 2000);
   const OBJIMAGE IMAGE = READOBJECT(R.OBJECT);
   EXPECT_GE(IMAGE.CODE.size(), 31000u);
@@ -73,7 +73,7 @@ TEST(GeneratedSources, FullSizeProgramNearlyFillsTheCodeSpace) {
 }
 
 TEST(GeneratedSources, CodeKindOverflowsTheCodeSpaceOnceAndGoesOn) {
-  const RUN R = COMPILETEXT(GENSOURCE(SOURCEKIND::CODE, 10000));
+  const COMPILATION R = COMPILETEXT(GENSOURCE(SOURCEKIND::CODE, 10000));
   EXPECT_FALSE(SUCCEEDED(R));
   const std::vector<std::string> M = MARKERS(R.LISTING);
   ASSERT_EQ(M.size(), 1u) << R.CONSOLE.substr(0, 2000);
@@ -82,7 +82,7 @@ TEST(GeneratedSources, CodeKindOverflowsTheCodeSpaceOnceAndGoesOn) {
 
 TEST(GeneratedSources, ErrorKindHasSeveralDiagnosticsOnEveryStatementLine) {
   const long N = 600;
-  const RUN R = COMPILETEXT(GENSOURCE(SOURCEKIND::ERRORS, N));
+  const COMPILATION R = COMPILETEXT(GENSOURCE(SOURCEKIND::ERRORS, N));
   const std::vector<std::string> M = MARKERS(R.LISTING);
   // All but the heading, the declarations, begin and end.
   EXPECT_EQ(static_cast<long>(M.size()), N - 7);
@@ -101,7 +101,7 @@ TEST(GeneratedSources, ShapesCompileAtSmallSizes) {
   EXPECT_TRUE(SUCCEEDED(COMPILETEXT(GENRANDOMCONSTANTS(2000))));
   EXPECT_TRUE(SUCCEEDED(COMPILETEXT(GENDEEPFUNCTIONS(11, 4))));
   // One level deeper than the limit: that heading is reported, once.
-  const RUN DEEP = COMPILETEXT(GENDEEPFUNCTIONS(12, 4));
+  const COMPILATION DEEP = COMPILETEXT(GENDEEPFUNCTIONS(12, 4));
   const std::vector<std::string> M = MARKERS(DEEP.LISTING);
   ASSERT_EQ(M.size(), 1u);
   EXPECT_NE(M[0].find("^173"), std::string::npos) << M[0];

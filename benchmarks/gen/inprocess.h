@@ -53,7 +53,7 @@ class TAILBUF : public std::streambuf {
 };
 
 struct INPROCESSRUN {
-  RUNRESULT RESULT;
+  COMPILERESULT RESULT;
   std::string OBJECTTAIL;       // the last bytes of the object file
   std::size_t LISTINGBYTES = 0;
   std::size_t CONSOLEBYTES = 0;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -83,7 +84,7 @@ void SUMMARY(std::string& CON, bool QUIET) {
 
 // Flushes one output and reports whether everything written to it arrived;
 // a full disk shows only here.
-bool DELIVERED(std::ostream& OUT, const std::string& NAME, RUNRESULT& RESULT) {
+bool DELIVERED(std::ostream& OUT, const std::string& NAME, COMPILERESULT& RESULT) {
   OUT.flush();
   if (OUT) return true;
   if (RESULT.STATUS != EXITIOFAILURE) {
@@ -95,7 +96,7 @@ bool DELIVERED(std::ostream& OUT, const std::string& NAME, RUNRESULT& RESULT) {
 
 }  // namespace
 
-RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ostream& FOBJECT,
+COMPILERESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ostream& FOBJECT,
                   std::ostream& FLISTING, std::ostream& FCONSOLE, const COMPILEOPTIONS& OPTIONS) {
   INITIALIZE();
   INFILE = &FSOURCE;
@@ -107,10 +108,11 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   DIAGNOSTICS.STREAM = OPTIONS.DIAGNOSTICS;
   DIAGNOSTICNAME = SOURCENAME;
   DIAGNOSTICCOLOR = OPTIONS.COLOR;
+  DIAGNOSTICLIST = OPTIONS.DIAGNOSTICLIST;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
   MAPBEGIN(SOURCENAME);
 
-  RUNRESULT RESULT{EXITCOMPILED, ""};
+  COMPILERESULT RESULT{EXITCOMPILED, ""};
   bool FINISHED = false;
   try {
     BEGINLINE();
@@ -155,4 +157,21 @@ RUNRESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std::ost
   if (OPTIONS.MAP != nullptr) DELIVERED(*OPTIONS.MAP, BASE + ".map", RESULT);
   RESULT.ERRORS = ERRTOT;
   return RESULT;
+}
+
+COMPILATION COMPILESTRING(const std::string& SOURCE, const std::string& NAME, const TEXTOPTIONS& OPTIONS) {
+  std::istringstream FROM(SOURCE);
+  std::ostringstream OBJECT, LISTING, CONSOLE, MAP;
+  COMPILATION C;
+  COMPILEOPTIONS WITH;
+  WITH.MAP = OPTIONS.MAP ? &MAP : nullptr;
+  WITH.QUIET = OPTIONS.QUIET;
+  WITH.DIAGNOSTICLIST = &C.DIAGNOSTICS;
+  C.RESULT = COMPILE(FROM, NAME, OBJECT, LISTING, CONSOLE, WITH);
+  C.OBJECT = std::move(OBJECT).str();
+  C.LISTING = std::move(LISTING).str();
+  C.CONSOLE = std::move(CONSOLE).str();
+  C.MAP = std::move(MAP).str();
+  C.OBJECTNAME = OBJECTNAME(NAME);
+  return C;
 }

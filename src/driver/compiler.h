@@ -5,7 +5,9 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "listing/diagnostics.h"
 #include "symbols/symbols.h"
 
 // Exit statuses of a run.
@@ -14,7 +16,7 @@ constexpr int EXITNOFILE = 1;    // the source file does not exist
 constexpr int EXITERRORS = 1;    // with --error-status: compiled with errors, or ended prematurely
 constexpr int EXITIOFAILURE = 2; // a file could not be opened, read or written
 
-struct RUNRESULT {
+struct COMPILERESULT {
   int STATUS;
   std::string FAILURE;  // with EXITIOFAILURE: "file: reason", one console line
   std::int64_t ERRORS = 0;  // errors counted, as the summary gives them
@@ -44,6 +46,8 @@ struct COMPILEOPTIONS {
   // Every error listed, also one line each "SOURCENAME:LINE:COLUMN: error: text [N]",
   // and a premature end; coloured for a terminal with COLOR.
   std::ostream* DIAGNOSTICS = nullptr;
+  // The same diagnostics as values, appended to the list.
+  std::vector<DIAGNOSTIC>* DIAGNOSTICLIST = nullptr;
   bool COLOR = false;
   bool QUIET = false;  // no summary on the console when there is no error
   // The base of the output names a failure report names, when it is not
@@ -54,5 +58,25 @@ struct COMPILEOPTIONS {
 // Compiles SOURCE into OBJECT and LISTING, reporting on CONSOLE. SOURCENAME
 // is shown in page headers and names the files in a failure report. A read
 // failure of SOURCE may surface as std::system_error from its stream buffer.
-RUNRESULT COMPILE(std::istream& SOURCE, const std::string& SOURCENAME, std::ostream& OBJECT,
+COMPILERESULT COMPILE(std::istream& SOURCE, const std::string& SOURCENAME, std::ostream& OBJECT,
                   std::ostream& LISTING, std::ostream& CONSOLE, const COMPILEOPTIONS& OPTIONS = {});
+
+// What a compilation on strings gives: every text korvalen writes, the
+// diagnostics as values, and the name korvalen gives the object file.
+struct COMPILATION {
+  COMPILERESULT RESULT{EXITCOMPILED, ""};
+  std::string OBJECT, LISTING, CONSOLE;
+  std::string MAP;  // with a map asked for only
+  std::vector<DIAGNOSTIC> DIAGNOSTICS;
+  std::string OBJECTNAME;
+};
+
+struct TEXTOPTIONS {
+  bool MAP = false;    // write the source map too (korvalen -g)
+  bool QUIET = false;  // korvalen -q: no summary when there is no error
+};
+
+// The compiler's entry on strings: SOURCE compiled as the file NAME, with
+// nothing to open or close. The console holds what COMPILE writes to it
+// (the banner is the executable's own).
+COMPILATION COMPILESTRING(const std::string& SOURCE, const std::string& NAME, const TEXTOPTIONS& OPTIONS = {});

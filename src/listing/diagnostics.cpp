@@ -9,6 +9,7 @@ int ERRINX;
 std::int64_t ERRTOT;
 bool ERRFLAG;
 std::array<ALPHASTRING, MAXERMSG + 1> CMPERROR;
+std::vector<DIAGNOSTIC>* DIAGNOSTICLIST;
 
 void ERROR(int FERRNR) {
   ERRFLAG = true;

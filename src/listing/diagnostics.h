@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "symbols/symbols.h"
 
@@ -20,6 +22,20 @@ extern int ERRINX;
 extern std::int64_t ERRTOT;
 extern bool ERRFLAG;
 extern std::array<ALPHASTRING, MAXERMSG + 1> CMPERROR;  // indexed 1..200
+
+// One error as editors place it: its number (0 for a premature end), its
+// line, the display column of the first character of the symbol it was
+// noticed at (tab stops of 8), and its text.
+struct DIAGNOSTIC {
+  int NUMBER = 0;
+  int LINE = 0;
+  int COLUMN = 0;
+  std::string TEXT;
+  bool operator==(const DIAGNOSTIC&) const = default;
+};
+
+// With a list: every diagnostic of the run is also kept in it, as values.
+extern std::vector<DIAGNOSTIC>* DIAGNOSTICLIST;
 
 void ERROR(int FERRNR);
 // This compiler's own helper: the same error COUNT times at the same place,

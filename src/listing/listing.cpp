@@ -31,8 +31,7 @@ namespace {  // this compiler's own helpers
 
 void PREMATURE() {
   // Editors are shown the end of the last line, where more was expected.
-  if (DIAGNOSTICS.STREAM != nullptr)
-    DIAGNOSTICLINE(LINECOUNT > 0 ? LINECOUNT : 1, DISPLAYCOLUMN(LINELENGTH + 1), "Premature END of source file", 0);
+  DIAGNOSE(LINECOUNT > 0 ? LINECOUNT : 1, DISPLAYCOLUMN(LINELENGTH + 1), "Premature END of source file", 0);
   PUTTEXT(CONSOLE, "\nPremature END of source file\n");
   ENDLINELIST();
   PUTCHAR(LISTFILE, '\n');
@@ -196,7 +195,9 @@ constexpr std::string_view BOLD = "\33[01m\33[K", RED = "\33[01;31m\33[K", PLAIN
 
 }  // namespace
 
-void DIAGNOSTICLINE(int LINENO, int COLUMN, std::string_view TEXT, int NMR) {
+void DIAGNOSE(int LINENO, int COLUMN, std::string_view TEXT, int NMR) {
+  if (DIAGNOSTICLIST != nullptr) DIAGNOSTICLIST->push_back({NMR, LINENO, COLUMN, std::string(TEXT)});
+  if (DIAGNOSTICS.STREAM == nullptr) return;
   if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, BOLD);
   PUTTEXT(DIAGNOSTICS, DIAGNOSTICNAME);
   PUTCHAR(DIAGNOSTICS, ':');
@@ -301,7 +302,7 @@ void ENDLINE() {
     TAKETEXT(LISTFILE, MESSAGELINE(SPACE(LISTFILE, MESSAGEROOM), ERRLIST[K].NMR, 13));
   }
   TAKETEXT(CONSOLE, AT);
-  if (DIAGNOSTICS.STREAM != nullptr) {
+  if (DIAGNOSTICS.STREAM != nullptr || DIAGNOSTICLIST != nullptr) {
     for (int K = 1; K <= ERRINX; ++K) {
       const int NMR = ERRLIST[K].NMR;
       const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
@@ -309,7 +310,7 @@ void ENDLINE() {
       // A symbol carried over from an earlier line (a string left open)
       // goes on from this line's first column.
       const int COLUMN = ERRLIST[K].FIRST > 0 ? DISPLAYCOLUMN(ERRLIST[K].FIRST) : 1;
-      DIAGNOSTICLINE(LINECOUNT, COLUMN, WORDS.substr(0, WORDS.find_last_not_of(' ') + 1), NMR);
+      DIAGNOSE(LINECOUNT, COLUMN, WORDS.substr(0, WORDS.find_last_not_of(' ') + 1), NMR);
     }
   }
   // Someone watching sees each block as it is found.

@@ -97,9 +97,10 @@ struct PREMATUREEND {};
 // The display column, from 1, of LINE[INDEX]: a tab moves to the next
 // multiple of 8, a UTF-8 continuation byte takes no column.
 int DISPLAYCOLUMN(int INDEX);
-// One line of DIAGNOSTICS: "NAME:LINE:COLUMN: error: TEXT", then " [N]"
-// when NMR is above 0.
-void DIAGNOSTICLINE(int LINENO, int COLUMN, std::string_view TEXT, int NMR);
+// One diagnostic: a line of DIAGNOSTICS, "NAME:LINE:COLUMN: error: TEXT"
+// and " [N]" when NMR is above 0, and an entry of DIAGNOSTICLIST, as far as
+// each is there.
+void DIAGNOSE(int LINENO, int COLUMN, std::string_view TEXT, int NMR);
 
 void BEGINLINE();
 void ENDLINE();

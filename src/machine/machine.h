@@ -7,7 +7,9 @@
 #include <array>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "objfile/instructions.h"
 #include "objfile/objreader.h"
@@ -64,3 +66,37 @@ std::string LOADPROBLEM(const OBJIMAGE& IMAGE);
 // Runs routine 0 of IMAGE, which LOADPROBLEM accepts. MAP, when given and
 // written with this image, names source lines in errors and the profile.
 RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO, const RUNOPTIONS& OPTIONS);
+
+// The standard files of a run on strings: input reads INPUT, output and the
+// machine's lines are kept in OUTPUT and ERRORS; IO is wired to them.
+struct STRINGIO {
+  std::istringstream INPUT;
+  std::ostringstream OUTPUT, ERRORS;
+  RUNIO IO;
+  explicit STRINGIO(const std::string& TEXT = "");
+  STRINGIO(const STRINGIO&) = delete;
+  STRINGIO& operator=(const STRINGIO&) = delete;
+};
+
+// korvalen-run's name for the map of an object file: prog.obp gives
+// prog.map, any other name gets ".map" added.
+std::string MAPBESIDE(const std::string& OBJECTNAME);
+
+// How a load-and-run ended.
+struct RUNOUTCOME {
+  int STATUS = RUNENDED;
+  // The last line korvalen-run writes to standard error, without its line
+  // end: why the file was refused, the run-time error, or a failed standard
+  // output; empty when there is none.
+  std::string ERRORLINE;
+  // Lines about a map passed over (another object's, or unreadable).
+  std::vector<std::string> NOTES;
+  RUNREPORT REPORT;  // what ran, when the program ran at all
+};
+
+// korvalen-run on texts: OBJECT, the text of the object file NAME, read,
+// checked and run with the map of text MAP (nullptr for none) when it was
+// written with it. The notes and the error line go to IO.ERR too, as
+// korvalen-run writes them.
+RUNOUTCOME LOADANDRUN(const std::string& OBJECT, const std::string* MAP, const std::string& NAME, const RUNIO& IO,
+                      const RUNOPTIONS& OPTIONS);

@@ -44,3 +44,62 @@ RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO,
   REPORT.STEPS = std::accumulate(OPCOUNTS.begin(), OPCOUNTS.end(), 0LL);
   return REPORT;
 }
+
+STRINGIO::STRINGIO(const std::string& TEXT) : INPUT(TEXT) {
+  IO.INPUT = &INPUT;
+  IO.OUT = &OUTPUT;
+  IO.ERR = &ERRORS;
+}
+
+std::string MAPBESIDE(const std::string& OBJECTNAME) {
+  const std::string EXTENSION = ".obp";
+  if (OBJECTNAME.size() > EXTENSION.size() && OBJECTNAME.ends_with(EXTENSION))
+    return OBJECTNAME.substr(0, OBJECTNAME.size() - EXTENSION.size()) + ".map";
+  return OBJECTNAME + ".map";
+}
+
+RUNOUTCOME LOADANDRUN(const std::string& OBJECT, const std::string* MAPTEXT, const std::string& NAME, const RUNIO& IO,
+                      const RUNOPTIONS& OPTIONS) {
+  RUNOUTCOME OUTCOME;
+  const auto SAY = [&](const std::string& LINE) {
+    if (IO.ERR != nullptr) *IO.ERR << LINE << '\n';
+  };
+  const auto REFUSE = [&](const std::string& WHY) {
+    OUTCOME.STATUS = RUNREFUSED;
+    OUTCOME.ERRORLINE = "korvalen-run: " + NAME + ": " + WHY;
+    SAY(OUTCOME.ERRORLINE);
+    return OUTCOME;
+  };
+  OBJIMAGE IMAGE;
+  try {
+    IMAGE = READOBJECT(OBJECT);
+  } catch (const OBJFORMATERROR& E) {
+    return REFUSE(E.what());
+  }
+  const std::string PROBLEM = LOADPROBLEM(IMAGE);
+  if (!PROBLEM.empty()) return REFUSE(PROBLEM);
+
+  // The map only adds source lines; one that is unusable is passed over.
+  SOURCEMAP MAP;
+  bool WITHMAP = false;
+  if (MAPTEXT != nullptr) {
+    try {
+      MAP = READMAP(*MAPTEXT);
+      WITHMAP = MAPFITS(MAP, IMAGE);
+      if (!WITHMAP) OUTCOME.NOTES.push_back("korvalen-run: " + MAPBESIDE(NAME) + " was not written with " + NAME + "; not used");
+    } catch (const MAPFORMATERROR& E) {
+      OUTCOME.NOTES.push_back("korvalen-run: " + MAPBESIDE(NAME) + ": " + E.what() + "; not used");
+    }
+  }
+  for (const std::string& NOTE : OUTCOME.NOTES) SAY(NOTE);
+
+  OUTCOME.REPORT = RUNIMAGE(IMAGE, WITHMAP ? &MAP : nullptr, IO, OPTIONS);
+  OUTCOME.STATUS = OUTCOME.REPORT.STATUS;
+  OUTCOME.ERRORLINE = OUTCOME.REPORT.MESSAGE;
+  if (OUTCOME.STATUS == RUNENDED && OUTCOME.REPORT.OUTPUTFAILED) {
+    OUTCOME.STATUS = RUNUNREADABLE;
+    OUTCOME.ERRORLINE = "korvalen-run: standard output: write failed";
+    SAY(OUTCOME.ERRORLINE);
+  }
+  return OUTCOME;
+}

@@ -60,14 +60,6 @@ bool READWHOLE(const std::string& NAME, std::string& TEXT) {
   return !FROM.bad();
 }
 
-// prog.obp -> prog.map; any other name gets ".map" added.
-std::string MAPBESIDE(const std::string& OBJECT) {
-  const std::string EXTENSION = ".obp";
-  if (OBJECT.size() > EXTENSION.size() && OBJECT.compare(OBJECT.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION) == 0)
-    return OBJECT.substr(0, OBJECT.size() - EXTENSION.size()) + ".map";
-  return OBJECT + ".map";
-}
-
 }  // namespace
 
 int main(int ARGC, char** ARGV) {
@@ -106,33 +98,10 @@ int main(int ARGC, char** ARGV) {
     std::cerr << "korvalen-run: cannot read " << NAME << '\n';
     return RUNUNREADABLE;
   }
-  OBJIMAGE IMAGE;
-  try {
-    IMAGE = READOBJECT(TEXT);
-  } catch (const OBJFORMATERROR& E) {
-    std::cerr << "korvalen-run: " << NAME << ": " << E.what() << '\n';
-    return RUNREFUSED;
-  }
-  const std::string PROBLEM = LOADPROBLEM(IMAGE);
-  if (!PROBLEM.empty()) {
-    std::cerr << "korvalen-run: " << NAME << ": " << PROBLEM << '\n';
-    return RUNREFUSED;
-  }
-
-  // The map only adds source lines; one that is unusable is passed over.
-  SOURCEMAP MAP;
-  bool WITHMAP = false;
+  // The map only adds source lines: one that cannot be read is passed over.
   const std::string MAPNAME = MAPBESIDE(NAME);
   std::string MAPTEXT;
-  if (std::filesystem::exists(MAPNAME) && READWHOLE(MAPNAME, MAPTEXT)) {
-    try {
-      MAP = READMAP(MAPTEXT);
-      WITHMAP = MAPFITS(MAP, IMAGE);
-      if (!WITHMAP) std::cerr << "korvalen-run: " << MAPNAME << " was not written with " << NAME << "; not used\n";
-    } catch (const MAPFORMATERROR& E) {
-      std::cerr << "korvalen-run: " << MAPNAME << ": " << E.what() << "; not used\n";
-    }
-  }
+  const bool HASMAP = std::filesystem::exists(MAPNAME) && READWHOLE(MAPNAME, MAPTEXT);
 
   // A closed pipe on standard output is a write error the program can see,
   // not the end of the machine.
@@ -142,10 +111,5 @@ int main(int ARGC, char** ARGV) {
   IO.OUTFD = 1;
   IO.ERR = &std::cerr;
   IO.SHAREDTERMINAL = ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
-  const RUNREPORT REPORT = RUNIMAGE(IMAGE, WITHMAP ? &MAP : nullptr, IO, OPTIONS);
-  if (REPORT.STATUS == RUNENDED && REPORT.OUTPUTFAILED) {
-    std::cerr << "korvalen-run: standard output: write failed\n";
-    return RUNUNREADABLE;
-  }
-  return REPORT.STATUS;
+  return LOADANDRUN(TEXT, HASMAP ? &MAPTEXT : nullptr, NAME, IO, OPTIONS).STATUS;
 }

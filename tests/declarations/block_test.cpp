@@ -104,7 +104,7 @@ TEST(BlockTest, WellFormedBlocksCompileOneEmptyBody) {
   };
   for (const CLEANCASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(C.SOURCE);
+    const COMPILATION R = COMPILETEXT(C.SOURCE);
     EXPECT_EQ(R.RESULT.STATUS, 0);
     EXPECT_EQ(R.OBJECT, C.OBJECT);
     EXPECT_TRUE(VIEW(R.LISTING).ERRORS.empty()) << R.LISTING;
@@ -172,7 +172,7 @@ TEST(BlockTest, RecoveryInTheBlock) {
   };
   for (const ERRORCASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(C.SOURCE);
+    const COMPILATION R = COMPILETEXT(C.SOURCE);
     EXPECT_EQ(R.RESULT.STATUS, 0);
     const LISTINGVIEW V = VIEW(R.LISTING);
     EXPECT_EQ(V.ERRORS, C.ERRORS) << R.LISTING;
@@ -204,7 +204,7 @@ TEST(BlockTest, RecoveryInTheBlock) {
 // The further body after an IF: flushed first body, a second entry record
 // with the same number and name, and its own ENT at the next address.
 TEST(BlockTest, StatementAfterFinalEndGivesFurtherBody) {
-  const RUN R = COMPILETEXT("program p;\nbegin end\nif true then ;\nend.\n");
+  const COMPILATION R = COMPILETEXT("program p;\nbegin end\nif true then ;\nend.\n");
   EXPECT_EQ(VIEW(R.LISTING).ERRORS, (std::vector<LISTED>{{3, " ****   ^6", {6}}}));
   const std::vector<std::string> LINES = LINESOF(R.OBJECT);
   ASSERT_GE(LINES.size(), 5u) << R.OBJECT;
@@ -247,7 +247,7 @@ TEST(BlockTest, SourceEndingInsideASkipStopsTheRun) {
   };
   for (const PREMATURECASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(C.SOURCE);
+    const COMPILATION R = COMPILETEXT(C.SOURCE);
     EXPECT_EQ(R.RESULT.STATUS, 0);
     EXPECT_EQ(R.OBJECT, C.OBJECT);
     EXPECT_NE(R.CONSOLE.find("Premature END of source file"), std::string::npos);
@@ -258,7 +258,7 @@ TEST(BlockTest, SourceEndingInsideASkipStopsTheRun) {
 
 // The errors of the line the skip started on are listed before the run stops.
 TEST(BlockTest, ErrorBeforePrematureEndIsListed) {
-  const RUN R = COMPILETEXT("program p;\nfoo bar baz\n");
+  const COMPILATION R = COMPILETEXT("program p;\nfoo bar baz\n");
   EXPECT_EQ(VIEW(R.LISTING).ERRORS, (std::vector<LISTED>{{2, " ****    ^18", {18}}}));
 }
 

@@ -46,7 +46,7 @@ TEST(ConstantTest, DeclaredConstantsTypeAndValue) {
   };
   for (const CONSTCASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
+    const COMPILATION R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
     EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
     const IDENTPTR P = NAMED(C.NAME);
     ASSERT_NE(P, nullptr);
@@ -58,7 +58,7 @@ TEST(ConstantTest, DeclaredConstantsTypeAndValue) {
 
 // Every literal of more than one character gets a type of its own.
 TEST(ConstantTest, LongerStringsGetFreshCharacterArrayTypes) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("const s = 'hello'; u = 'world'; l = 'abcdefghi';\n"));
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
   const STRUCTPTR S = TYPEOF("s"), U = TYPEOF("u"), L = TYPEOF("l");
@@ -86,7 +86,7 @@ TEST(ConstantTest, LongerStringsGetFreshCharacterArrayTypes) {
 // A constant whose semicolon is missing before the next section: 14 where
 // the next symbol was read, on the following line; both are declared.
 TEST(ConstantTest, MissingSemicolonBeforeNextSectionKeepsBoth) {
-  const RUN R = COMPILETEXT(PROGRAM("const a = 1\ntype t = integer;\n"));
+  const COMPILATION R = COMPILETEXT(PROGRAM("const a = 1\ntype t = integer;\n"));
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{3, 5, 14}})) << R.LISTING;
   ASSERT_NE(NAMED("a"), nullptr);
   EXPECT_EQ(NAMED("a")->IDTYPE, INTPTR);

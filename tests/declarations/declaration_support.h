@@ -40,7 +40,7 @@ inline IDENTPTR FIELDOF(STRUCTPTR RECORD, const std::string& TEXT) {
 }
 
 // The frame size of the main program: the operand of its ENT (LC - 6).
-inline int FRAMESIZE(const RUN& R) {
+inline int FRAMESIZE(const COMPILATION& R) {
   const std::vector<std::uint8_t> CODE = BYTESOF(R, 0);
   if (CODE.size() < 3 || CODE[0] != 0xB5) return -1;
   return CODE[1] * 256 + CODE[2];

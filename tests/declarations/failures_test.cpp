@@ -18,7 +18,7 @@ struct FAILURECASE {
   const char* WHAT;
   std::string DECLARATIONS;  // from line 2 on
   std::vector<ERR> ERRORS;
-  std::function<void(const RUN&)> CHECK;
+  std::function<void(const COMPILATION&)> CHECK;
 };
 
 // Fifteen records nested one in the next, one per line from line 3 on,
@@ -35,20 +35,20 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
   const std::vector<FAILURECASE> CASES = {
       {"101: duplicate variable still allocated", "var x: integer;\n  x: char;\n",
        {{3, 4, 101}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(NAMED("x")->IDTYPE, INTPTR);  // the first is found
          EXPECT_EQ(NAMED("x")->VADDR, 8);
          EXPECT_EQ(FRAMESIZE(R), 3);
        }},
       {"16: missing equals sign in a type declaration", "type t integer;\nvar v: t;\n",
        {{2, 15, 16}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(TYPEOF("t"), INTPTR);
          EXPECT_EQ(NAMED("v")->VADDR, 8);
        }},
       // 14 is recorded with the look-ahead after BEGIN, on line 3.
       {"14: missing semicolon after the last variable", "var x: integer\n", {{3, 6, 14}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(NAMED("x")->VADDR, 8);
          EXPECT_EQ(FRAMESIZE(R), 2);
        }},
@@ -56,7 +56,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       {"102: low bound above high bound",
        "type t = 10..1;\nvar v: array[t] of integer;\n  w: integer;\n",
        {{2, 16, 102}, {3, 16, 102}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(TYPEOF("t")->MIN.IVAL, 10);
          EXPECT_EQ(TYPEOF("t")->MAX.IVAL, 1);
          EXPECT_EQ(TYPEOF("v")->SIZE, 0);
@@ -65,7 +65,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
          EXPECT_EQ(FRAMESIZE(R), 2);
        }},
       {"107: bounds of different types", "type t = 1..'z';\n", {{2, 17, 107}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(TYPEOF("t")->STYPE, INTPTR);
          EXPECT_EQ(TYPEOF("t")->MAX.IVAL, 122);
          EXPECT_EQ(TYPEOF("t")->SIZE, 2);
@@ -73,7 +73,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       // The string bound is dropped, so the upper bound's type differs too.
       {"148: string as a bound", "type t = 'ab'..'z';\nvar v: t;\n",
        {{2, 16, 148}, {2, 20, 107}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(TYPEOF("t")->FORM, SUBRANGE);
          EXPECT_EQ(TYPEOF("t")->STYPE, nullptr);
          EXPECT_EQ(NAMED("v")->VADDR, 8);
@@ -81,7 +81,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       // The refused dimension keeps the size of the index type.
       {"149: integer as index type", "var a: array[integer] of char;\n  b: char;\n",
        {{2, 22, 149}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(TYPEOF("a")->INDEXTYPE, nullptr);
          EXPECT_EQ(TYPEOF("a")->STYPE, CHARPTR);
          EXPECT_EQ(TYPEOF("a")->SIZE, 2);
@@ -89,14 +89,14 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
        }},
       {"113: set as index type", "type s = set of 0..3;\nvar a: array[s] of char;\n",
        {{3, 16, 113}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(TYPEOF("a")->INDEXTYPE, nullptr);
          EXPECT_EQ(TYPEOF("a")->SIZE, 8);
          EXPECT_EQ(NAMED("a")->VADDR, 14);
        }},
       {"115: pointer as set base type", "type pt = ^integer;\nvar s: set of pt;\n",
        {{3, 18, 115}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(TYPEOF("s")->FORM, POWER);
          EXPECT_EQ(TYPEOF("s")->STYPE, nullptr);
          EXPECT_EQ(NAMED("s")->VADDR, 14);
@@ -105,7 +105,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       {"169: set base types outside 0..63",
        "var a: set of 0..64;\n  b: set of char;\n  c: set of integer;\n  d: set of 0..63;\n",
        {{2, 21, 169}, {3, 18, 169}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(TYPEOF("b")->STYPE, CHARPTR);
          EXPECT_EQ(TYPEOF("c")->STYPE, INTPTR);
          EXPECT_EQ(NAMED("d")->VADDR, 38);
@@ -114,7 +114,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       // The fifteenth record finds no free scope; its field joins the
       // fourteenth record's, and the scopes are closed right afterwards.
       {"172: records nested too deep", NESTEDRECORDS(), {{17, 10, 172}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(TOP, 1);
          ASSERT_NE(NAMED("z"), nullptr);
          EXPECT_EQ(NAMED("z")->VADDR, 8);
@@ -132,7 +132,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       // Allocated last to first: d is the fifth file and gets number 8.
       {"180: fifth text variable", "var a, b: text;\n  c: text;\n  d, e: text;\n",
        {{4, 14, 180}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(NAMED("b")->VADDR, 4);
          EXPECT_EQ(NAMED("a")->VADDR, 5);
          EXPECT_EQ(NAMED("c")->VADDR, 6);
@@ -147,7 +147,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
        "  v = record case b: boolean of true: (); false: (x: char) end;\n"
        "var x: r; y: s;\n",
        {{2, 20, 19}, {3, 29, 19}, {4, 41, 19}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(TYPEOF("r")->SIZE, 0);
          EXPECT_EQ(TYPEOF("s")->SIZE, 2);
          EXPECT_EQ(TYPEOF("v")->SIZE, 2);
@@ -161,7 +161,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       {"110: record as tag type",
        "type r = record a: integer end;\n  v = record case t: r of 1: (x: char) end;\n",
        {{3, 26, 110}, {3, 29, 111}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const IDENTPTR T = FIELDOF(TYPEOF("v"), "t");
          ASSERT_NE(T, nullptr);
          EXPECT_EQ(T->IDTYPE, nullptr);
@@ -172,7 +172,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       {"111: label of another type",
        "type r = record case b: boolean of 1: (x: char); true: (y: integer) end;\n",
        {{2, 38, 111}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(FIELDOF(TYPEOF("r"), "x")->VADDR, 1);
          EXPECT_EQ(FIELDOF(TYPEOF("r"), "y")->VADDR, 1);
          EXPECT_EQ(TYPEOF("r")->SIZE, 3);
@@ -181,7 +181,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
        "type s = packed array[1..4] of char;\n"
        "  r = record case t: s of 'abcd': (x: char) end;\n",
        {{3, 26, 177}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          EXPECT_EQ(FIELDOF(TYPEOF("r"), "t")->IDTYPE, TYPEOF("s"));
          EXPECT_EQ(FIELDOF(TYPEOF("r"), "x")->VADDR, 4);
          EXPECT_EQ(TYPEOF("r")->SIZE, 5);
@@ -190,14 +190,14 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       // parsed and nothing allocated.
       {"2 and 5: variable declaration without names",
        "var array[1..2] of char; x: integer;\n", {{2, 10, 2}, {2, 10, 5}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(NAMED("x")->VADDR, 8);
          EXPECT_EQ(FRAMESIZE(R), 2);
        }},
   };
   for (const FAILURECASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
+    const COMPILATION R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
     EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
     C.CHECK(R);
   }

@@ -54,7 +54,7 @@ TEST(FieldListTest, Layouts) {
   };
   for (const LAYOUTCASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(PROGRAM("type r = " + C.RECORD + ";\nvar v: r; after: char;\n"));
+    const COMPILATION R = COMPILETEXT(PROGRAM("type r = " + C.RECORD + ";\nvar v: r; after: char;\n"));
     EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
     const STRUCTPTR T = TYPEOF("r");
     ASSERT_NE(T, nullptr);
@@ -75,7 +75,7 @@ TEST(FieldListTest, Layouts) {
 // The fixed part of each field list is chained in declaration order; the
 // tag field stands alone.
 TEST(FieldListTest, FieldChainsAndTypes) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type r = record a, b: char; c: integer;\n"
               "  case t: boolean of true: (d, e: integer; f: char); false: () end;\n"));
   // Only the empty variant: look-ahead after the ")" of "()", column 63.
@@ -105,7 +105,7 @@ TEST(FieldListTest, FieldChainsAndTypes) {
 // Enumeration constants in a field's type belong to the block, also from a
 // record nested in a variant.
 TEST(FieldListTest, EnumerationInAFieldDeclaresConstantsInTheBlock) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type r = record k: (lo, hi); n: integer;\n"
               "  case b: boolean of true: (q: record w: (up, down) end) end;\n"));
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
@@ -136,7 +136,7 @@ TEST(FieldListTest, EnumerationInAFieldDeclaresConstantsInTheBlock) {
 // All fields of a record share one scope: a name in two variants is 101,
 // and both are laid out.
 TEST(FieldListTest, FieldNameRepeatedInTwoVariants) {
-  const RUN R = COMPILETEXT(PROGRAM(
+  const COMPILATION R = COMPILETEXT(PROGRAM(
       "type r = record case b: boolean of true: (x: char); false: (x: integer) end;\n"));
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{2, 62, 101}})) << R.LISTING;
   const STRUCTPTR T = TYPEOF("r");

@@ -24,13 +24,13 @@ struct LIMITCASE {
   const char* WHAT;
   std::string DECLARATIONS;  // from line 2 on
   std::vector<ERR> ERRORS;
-  std::function<void(const RUN&)> CHECK;
+  std::function<void(const COMPILATION&)> CHECK;
 };
 
 void EXPECTLIMITS(const std::vector<LIMITCASE>& CASES) {
   for (const LIMITCASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
+    const COMPILATION R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
     EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
     EXPECT_EQ(MESSAGECOUNT(R.LISTING, 182), static_cast<int>(C.ERRORS.size()));
     C.CHECK(R);
@@ -38,7 +38,7 @@ void EXPECTLIMITS(const std::vector<LIMITCASE>& CASES) {
 }
 
 // The ENT operand of a routine: its data area beyond the mark stack.
-int ENTOPERAND(const RUN& R, int NUMBER) {
+int ENTOPERAND(const COMPILATION& R, int NUMBER) {
   const std::vector<std::uint8_t> CODE = BYTESOF(R, NUMBER);
   if (CODE.size() < 3 || CODE[0] != 0xB5) return -1;
   return CODE[1] * 256 + CODE[2];
@@ -54,21 +54,21 @@ int ENTOPERAND(const RUN& R, int NUMBER) {
 TEST(LimitTest, DataAreaEndsAtTheLimit) {
   const std::vector<LIMITCASE> CASES = {
       {"one array of 32761 bytes ends at 32767", "var a: array[1..32761] of char;\n", {},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          ASSERT_NE(NAMED("a"), nullptr);
          EXPECT_EQ(NAMED("a")->VADDR, 32767);
          EXPECT_EQ(FRAMESIZE(R), 32761);
        }},
       // "var a: array[1..32762] of char;": the semicolon is column 31.
       {"one array of 32762 bytes passes it", "var a: array[1..32762] of char;\n", {{2, 32, 182}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          ASSERT_NE(NAMED("a"), nullptr);
          EXPECT_EQ(NAMED("a")->VADDR, 32767);
          EXPECT_EQ(FRAMESIZE(R), 32761);
        }},
       // a takes 6 + 32760 = 32766, c the last byte.
       {"a char after 32760 bytes ends at 32767", "var a: array[1..16380] of integer;\n  c: char;\n", {},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          ASSERT_NE(NAMED("c"), nullptr);
          EXPECT_EQ(NAMED("a")->VADDR, 32766);
          EXPECT_EQ(NAMED("c")->VADDR, 32767);
@@ -77,7 +77,7 @@ TEST(LimitTest, DataAreaEndsAtTheLimit) {
       // d, the last name, gets 32767; c would end at 32768.
       {"two chars after 32760 bytes pass it", "var a: array[1..16380] of integer;\n  c, d: char;\n",
        {{3, 14, 182}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          ASSERT_NE(NAMED("c"), nullptr);
          EXPECT_EQ(NAMED("a")->VADDR, 32766);
          EXPECT_EQ(NAMED("d")->VADDR, 32767);
@@ -88,13 +88,13 @@ TEST(LimitTest, DataAreaEndsAtTheLimit) {
       // so 32759 bytes of variables end at 32767.
       {"a routine's parameter and variables end at 32767",
        "procedure q(x: integer);\nvar a: array[1..32759] of char;\nbegin end;\n", {},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(ENTOPERAND(R, 1), 32761);
          EXPECT_EQ(FRAMESIZE(R), 0);
        }},
       {"a routine's parameter and variables pass it",
        "procedure q(x: integer);\nvar a: array[1..32760] of char;\nbegin end;\n", {{3, 32, 182}},
-       [](const RUN& R) {
+       [](const COMPILATION& R) {
          EXPECT_EQ(ENTOPERAND(R, 1), 32761);
          EXPECT_EQ(FRAMESIZE(R), 0);
        }},
@@ -110,19 +110,19 @@ TEST(LimitTest, DataAreaEndsAtTheLimit) {
 TEST(LimitTest, TypeSizeEndsAtTheLimit) {
   const std::vector<LIMITCASE> CASES = {
       {"array of 32767 chars", "type t = array[1..32767] of char;\n", {},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          ASSERT_NE(TYPEOF("t"), nullptr);
          EXPECT_EQ(TYPEOF("t")->SIZE, 32767);
        }},
       // "type t = array[0..32767] of char;": the semicolon is column 33.
       {"array of 32768 chars", "type t = array[0..32767] of char;\n", {{2, 34, 182}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          ASSERT_NE(TYPEOF("t"), nullptr);
          EXPECT_EQ(TYPEOF("t")->SIZE, 32767);
        }},
       // a at 0 takes 32766 bytes, b the last one.
       {"record of 32767 bytes", "type r = record a: array[1..16383] of integer;\n  b: char end;\n", {},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "b"), nullptr);
          EXPECT_EQ(FIELDOF(T, "a")->VADDR, 0);
@@ -133,7 +133,7 @@ TEST(LimitTest, TypeSizeEndsAtTheLimit) {
       // end after the group's type is current: columns 14 to 16.
       {"record of 32768 bytes", "type r = record a: array[1..16383] of integer;\n  b, c: char end;\n",
        {{3, 17, 182}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "b"), nullptr);
          EXPECT_EQ(FIELDOF(T, "c")->VADDR, 32766);
@@ -143,7 +143,7 @@ TEST(LimitTest, TypeSizeEndsAtTheLimit) {
       // Without a tag field the variants start at 0: the longest is 32767.
       {"variant of 32767 bytes",
        "type r = record case boolean of\n  true: (a: array[1..32767] of char);\n  false: (b: char) end;\n", {},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "b"), nullptr);
          EXPECT_EQ(FIELDOF(T, "a")->VADDR, 0);
@@ -156,7 +156,7 @@ TEST(LimitTest, TypeSizeEndsAtTheLimit) {
       {"variant of 32767 bytes after a tag",
        "type r = record case k: boolean of\n  true: (a: array[1..32767] of char);\n  false: (b: char) end;\n",
        {{3, 37, 182}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "b"), nullptr);
          EXPECT_EQ(FIELDOF(T, "a")->VADDR, 1);
@@ -228,7 +228,7 @@ TEST(LimitTest, CaseTableEndsAtTheLimit) {
     SCOPED_TRACE(C.WHAT);
     int CASELINE;
     std::string CASETEXT;
-    const RUN R = COMPILETEXT(CASEPROGRAM(C, CASELINE, CASETEXT));
+    const COMPILATION R = COMPILETEXT(CASEPROGRAM(C, CASELINE, CASETEXT));
     std::vector<ERR> ERRORS;
     // The caret stands under the last character of the case's end.
     if (!C.TABLE) ERRORS.push_back({CASELINE, static_cast<int>(CASETEXT.size()) + 1, 157});
@@ -273,7 +273,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
   const std::vector<LIMITCASE> CASES = {
       // s has a literal lower bound: size 2.
       {"integer subrange", "type s = 1..3;\n  r = record case t: s of 1: (a: integer); 2, 3: (b: char) end;\n", {},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "t"), nullptr);
          EXPECT_EQ(FIELDOF(T, "t")->IDTYPE, TYPEOF("s"));
@@ -287,7 +287,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
        "type c = (red, green, blue);\n  s = green..blue;\n"
        "  r = record case t: s of green: (a: integer); blue: (b: char) end;\n",
        {},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "t"), nullptr);
          EXPECT_EQ(FIELDOF(T, "t")->IDTYPE, TYPEOF("s"));
@@ -297,7 +297,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
        }},
       {"subrange type as selector without a tag field",
        "type s = 1..3;\n  r = record x: char; case s of 1: (a: integer); 3: (b: char) end;\n", {},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "a"), nullptr);
          EXPECT_EQ(FIELDOF(T, "s"), nullptr);
@@ -309,7 +309,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
       // after 'x' is column 30).
       {"char label under an integer subrange tag",
        "type s = 1..3;\n  r = record case t: s of 'x': (a: integer) end;\n", {{3, 31, 111}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "t"), nullptr);
          EXPECT_EQ(FIELDOF(T, "t")->IDTYPE, TYPEOF("s"));
@@ -318,7 +318,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
        }},
       // The form after the subrange: nil is a constant of a compatible type.
       {"pointer tag", "type p = ^integer;\n  r = record case t: p of nil: (a: char) end;\n", {{3, 26, 110}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "t"), nullptr);
          EXPECT_EQ(FIELDOF(T, "t")->IDTYPE, nullptr);
@@ -329,7 +329,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
       // (the colon after 1 is column 28).
       {"set tag", "type s = set of 1..3;\n  r = record case t: s of 1: (a: char) end;\n",
        {{3, 26, 110}, {3, 29, 111}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "t"), nullptr);
          EXPECT_EQ(FIELDOF(T, "t")->IDTYPE, nullptr);
@@ -339,7 +339,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
       // The bound 1 is column 25; its look-ahead is the first period.
       {"subrange written out after the colon",
        "type r = record case t: 1..3 of 1: (a: integer); 2: (b: char) end;\n", {{2, 26, 2}},
-       [](const RUN&) {
+       [](const COMPILATION&) {
          const STRUCTPTR T = TYPEOF("r");
          ASSERT_NE(FIELDOF(T, "t"), nullptr);
          EXPECT_EQ(FIELDOF(T, "t")->IDTYPE, nullptr);
@@ -351,7 +351,7 @@ TEST(LimitTest, VariantTagOfASubrangeType) {
   };
   for (const LIMITCASE& C : CASES) {
     SCOPED_TRACE(C.WHAT);
-    const RUN R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
+    const COMPILATION R = COMPILETEXT(PROGRAM(C.DECLARATIONS));
     EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
     C.CHECK(R);
   }

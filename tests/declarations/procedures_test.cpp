@@ -14,13 +14,13 @@
 
 namespace {
 
-std::vector<int> NUMBERSINFILE(const RUN& R) {
+std::vector<int> NUMBERSINFILE(const COMPILATION& R) {
   std::vector<int> OUT;
   for (const OBJROUTINE& E : READOBJECT(R.OBJECT).ROUTINES) OUT.push_back(E.NUMBER);
   return OUT;
 }
 
-std::string NAMEOF(const RUN& R, int NUMBER) {
+std::string NAMEOF(const COMPILATION& R, int NUMBER) {
   const OBJIMAGE IMAGE = READOBJECT(R.OBJECT);
   const OBJROUTINE* E = FINDROUTINE(IMAGE, NUMBER);
   return E == nullptr ? "<none>" : E->NAME;
@@ -30,7 +30,7 @@ std::string NAMEOF(const RUN& R, int NUMBER) {
 // and its copy at 22; the local X follows at 24, so the frame is 18 bytes.
 // CH (char) takes a 2-byte slot at 8, N follows at 10.
 TEST(ParameterLayout, SlotsCopiesAndLocals) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "type arr = array[1..10] of char;\n"
       "procedure q(a: integer; var b: char; c: arr);\n"
@@ -54,7 +54,7 @@ TEST(ParameterLayout, SlotsCopiesAndLocals) {
 // Headings are numbered in the order they are written, nested ones
 // included; bodies reach the file innermost first.
 TEST(RoutineNumbers, HeadingOrderWithNesting) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure a;\n"
       "procedure b; begin end;\n"
@@ -73,7 +73,7 @@ TEST(RoutineNumbers, HeadingOrderWithNesting) {
 // The completing heading takes no number and repeats no list; the body sees
 // x at 8 and y (var) at 10, and its local z follows them at 12.
 TEST(ForwardDeclaration, CompletionKeepsParameters) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure f(x: integer; var y: integer); forward;\n"
       "procedure g; var k: integer; begin f(1, k) end;\n"
@@ -96,7 +96,7 @@ class HeadingErrors : public ::testing::TestWithParam<HEADINGCASE> {};
 
 TEST_P(HeadingErrors, ReportedAtTheirColumns) {
   const HEADINGCASE& C = GetParam();
-  const RUN R = COMPILETEXT("program p;\n" + C.DECLARATIONS + "begin end.\n");
+  const COMPILATION R = COMPILETEXT("program p;\n" + C.DECLARATIONS + "begin end.\n");
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(C.ERRORS)) << R.LISTING;
 }
 
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 // An external routine takes a number, is called by the number written after
 // "extern =" with the argument byte count pushed and no mark, and has no body.
 TEST(ExternalRoutine, CalledByItsOwnNumber) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure e(x: integer); extern = 300;\n"
       "procedure q; begin end;\n"
@@ -174,7 +174,7 @@ TEST(NestingLimit, ThirteenthLevelStaysAtTwelve) {
   SOURCE += "function r12(a: integer): integer; var v: integer; begin v := a; r12 := v end;\n";
   for (int K = 1; K <= 11; ++K) SOURCE += "begin end;\n";
   SOURCE += "begin end.\n";
-  const RUN R = COMPILETEXT(SOURCE);
+  const COMPILATION R = COMPILETEXT(SOURCE);
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{13, 14, 173}})) << R.LISTING;
   EXPECT_EQ(NAMEOF(R, 12), "r12     ");
   EXPECTSAMECODE(CODEOF(R, 12), "B5 00 04 60 08 80 0A 60 0A 80 00 A1");
@@ -184,7 +184,7 @@ TEST(NestingLimit, ThirteenthLevelStaysAtTwelve) {
 // section with the statements after it is a further block of the same
 // routine, announced by a second entry record with its number.
 TEST(RoutineBlock, SectionAfterFinalSemicolonIsFurtherBlock) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure q;\n"
       "begin end;\n"
@@ -215,7 +215,7 @@ TEST(RoutineNumbers, PastTwoHundredFiftyFiveReportedOnce) {
   std::string SOURCE = "program p;\n";
   for (int N = 1; N <= 257; ++N) SOURCE += "procedure a" + std::to_string(N) + "; begin end;\n";
   SOURCE += "begin end.\n";
-  const RUN R = COMPILETEXT(SOURCE);
+  const COMPILATION R = COMPILETEXT(SOURCE);
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{257, 22, 183}}));
 }
 
@@ -226,14 +226,14 @@ TEST(RoutineNumbers, ExternalDoesNotCountAsTooMany) {
   SOURCE += "procedure b; begin end;\n";   // number 257, line 258
   SOURCE += "procedure c; begin end;\n";
   SOURCE += "begin end.\n";
-  const RUN R = COMPILETEXT(SOURCE);
+  const COMPILATION R = COMPILETEXT(SOURCE);
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{258, 19, 183}}));
 }
 
 // A text parameter is refused at its type; it keeps a 2-byte slot without a
 // type (no copy area), so n follows at 10.
 TEST(ParameterLayout, FileParameterRefused) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure q(f: text; n: integer);\n"
       "begin n := 1 end;\n"
@@ -244,7 +244,7 @@ TEST(ParameterLayout, FileParameterRefused) {
 
 // A group whose type is missing still takes its 2-byte slots: c at 12.
 TEST(ParameterLayout, GroupWithoutTypeKeepsSlots) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure q(a, b: ; c: integer);\n"
       "begin c := 1 end;\n"
@@ -260,7 +260,7 @@ TEST(ParameterLayout, VarParameterSlotBeyond255) {
   for (int N = 1; N <= 32; ++N) SOURCE += "s" + std::to_string(N) + (N % 8 == 0 ? ",\n" : ", ");
   SOURCE.resize(SOURCE.size() - 2);  // the last separator
   SOURCE += ": st; var v: integer);\nbegin v := 1 end;\nbegin end.\n";
-  const RUN R = COMPILETEXT(SOURCE);
+  const COMPILATION R = COMPILETEXT(SOURCE);
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
   EXPECTSAMECODE(CODEOF(R, 1), "B5 01 02 20 01 08 9B 01 9E A1");
 }
@@ -268,7 +268,7 @@ TEST(ParameterLayout, VarParameterSlotBeyond255) {
 // A heading without a name gets a record of its own: eight blank characters,
 // the next number, a normal block; the following routine is number 2.
 TEST(RoutineBlock, NamelessHeadingCompiles) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure ; var x: integer; begin x := 1 end;\n"
       "procedure q; begin end;\n"
@@ -291,7 +291,7 @@ class UncompletedForward : public ::testing::TestWithParam<FORWARDCASE> {};
 // Reported at the end of the block that declares the routine, once per
 // routine that was called, however often; an uncalled one stays silent.
 TEST_P(UncompletedForward, ReportedWhenCalled) {
-  const RUN R = COMPILETEXT(GetParam().SOURCE);
+  const COMPILATION R = COMPILETEXT(GetParam().SOURCE);
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(GetParam().ERRORS)) << R.LISTING;
 }
 

@@ -40,7 +40,7 @@ struct SIZECASE {
 };
 
 TEST(TypeLayoutTest, ArraySizes) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type a1 = array[1..10] of integer;\n"
               "  a2 = array[1..10, 1..3] of char;\n"
               "  a3 = array[char] of boolean;\n"
@@ -87,7 +87,7 @@ std::string ENUMERATION(const std::string& NAME, const std::string& PREFIX, int 
 }
 
 TEST(TypeLayoutTest, EnumerationSizeAndConstants) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type\n" + ENUMERATION("e256", "a", 256) + ENUMERATION("e257", "b", 257)));
   EXPECT_TRUE(MARKERSIN(R.LISTING).empty()) << R.LISTING;
   const STRUCTPTR E256 = TYPENAMED("e256"), E257 = TYPENAMED("e257");
@@ -119,7 +119,7 @@ struct SUBRANGECASE {
 };
 
 TEST(TypeLayoutTest, SubrangeSizeFollowsHowTheLowerBoundIsWritten) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("const c = 'a'; n = 1; f = false;\n"
               "type s1 = 'a'..'z';\n"
               "  s2 = c..'z';\n"
@@ -148,7 +148,7 @@ TEST(TypeLayoutTest, SubrangeSizeFollowsHowTheLowerBoundIsWritten) {
 
 // The lower bound is a constant whose type was lost to an error.
 TEST(TypeLayoutTest, SubrangeFromUntypedConstantHasSizeTwo) {
-  const RUN R = COMPILETEXT(PROGRAM("const c = d;\ntype t = c..5;\nvar v: t; w: integer;\n"));
+  const COMPILATION R = COMPILETEXT(PROGRAM("const c = d;\ntype t = c..5;\nvar v: t; w: integer;\n"));
   const STRUCTPTR T = TYPENAMED("t");
   ASSERT_NE(T, nullptr);
   EXPECT_EQ(T->FORM, SUBRANGE);
@@ -162,7 +162,7 @@ TEST(TypeLayoutTest, SubrangeFromUntypedConstantHasSizeTwo) {
 // Sizes past 32767: reported once per type where first passed, then capped.
 
 TEST(TypeLayoutTest, ArrayTooLargeIsReportedOnceAndCapped) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type big = array[1..20000] of integer;\n"
               "  wide = array[1..2, 1..20000] of integer;\n"
               "  huge = array[-16384..16384] of integer;\n"));
@@ -181,7 +181,7 @@ TEST(TypeLayoutTest, ArrayTooLargeIsReportedOnceAndCapped) {
 }
 
 TEST(TypeLayoutTest, RecordTooLargeIsReportedOnceAndCapped) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type r = record\n"
               "  a: array[1..10000] of integer;\n"
               "  b: array[1..10000] of integer;\n"
@@ -207,7 +207,7 @@ TEST(TypeLayoutTest, DeepNestingIsReportedNotFatal) {
     TEXT += "\n";
   }
   TEXT += "integer;\nvar z: integer;\n";
-  const RUN R = COMPILETEXT(PROGRAM(TEXT));
+  const COMPILATION R = COMPILETEXT(PROGRAM(TEXT));
   EXPECT_EQ(MESSAGECOUNT(R.LISTING, 185), 1);
   EXPECT_NE(R.LISTING.find("185 = Nesting too deep"), std::string::npos);
   EXPECT_EQ(ERRTOT, 1);
@@ -220,7 +220,7 @@ TEST(TypeLayoutTest, DeepNestingIsReportedNotFatal) {
 // Forward pointer types.
 
 TEST(ForwardPointerTest, ResolvedWithinTheSection) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type p = ^node;\n"
               "  node = record v: integer; next: p end;\n"
               "  a = ^later; b = ^later;\n"
@@ -253,7 +253,7 @@ TEST(ForwardPointerTest, ResolvedWithinTheSection) {
 // empty line and one " type-id " line per name, most recent first, written
 // before the marker line of the source line they stand under.
 TEST(ForwardPointerTest, UnresolvedAtSectionEndAreListed) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type a = ^node;\n"
               "  b = ^other;\n"
               "var x: integer;\n"));
@@ -304,7 +304,7 @@ struct COMPCASE {
 };
 
 TEST(TypeTestsTest, Comptypes) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("const sa = 'abcd'; sb = 'wxyz'; sc = 'abcde';\n"
               "type e1 = (a, b); e2 = (c, d);\n"
               "  sub = 1..5; csub = 'a'..'z';\n"
@@ -362,7 +362,7 @@ struct STRINGCASE {
 };
 
 TEST(TypeTestsTest, Isstring) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("const c = 'a'; lit = 'abc';\n"
               "type t1 = array[1..3] of char;\n"
               "  t2 = packed array[1..4] of char;\n"

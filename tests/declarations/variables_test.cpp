@@ -22,7 +22,7 @@ struct PLACE {
 };
 
 TEST(VariableTest, WorkedLayout) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("var a, b: integer;\n"
               "  c: char;\n"
               "  f, g: text;\n"));
@@ -49,7 +49,7 @@ TEST(VariableTest, WorkedLayout) {
 
 // A missing type is reported and the variable still takes one byte.
 TEST(VariableTest, MissingTypeTakesOneByte) {
-  const RUN R = COMPILETEXT(PROGRAM("var x: ;\n  y: integer;\n"));
+  const COMPILATION R = COMPILETEXT(PROGRAM("var x: ;\n  y: integer;\n"));
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{2, 9, 10}})) << R.LISTING;
   ASSERT_NE(NAMED("x"), nullptr);
   EXPECT_EQ(NAMED("x")->IDTYPE, nullptr);
@@ -62,7 +62,7 @@ TEST(VariableTest, MissingTypeTakesOneByte) {
 // "type-id " line without a leading blank; pointers to visible types, of
 // an earlier section or the standard scope, resolve at once.
 TEST(VariableTest, PointerToUndeclaredTypeIsListed) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("type node = record v: integer end;\n"
               "var x: ^thing;\n"
               "  y: ^node;\n"
@@ -89,7 +89,7 @@ TEST(VariableTest, PointerToUndeclaredTypeIsListed) {
 // The data area passing 32767: 182 once, where it first passes, and the
 // counter stays at 32767.
 TEST(VariableTest, DataAreaTooLargeIsReportedOnceAndCapped) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       PROGRAM("var a: array[1..16000] of integer;\n"
               "  b: array[1..1000] of integer;\n"
               "  c: integer;\n"));

@@ -45,7 +45,7 @@ TEST(BaseName, CutsTheFileNamePartAtItsFirstDot) {
 }
 
 TEST(Run, SuccessfulRunWritesSummaryAndEndRecord) {
-  const RUN R = COMPILETEXT("program p(input, output);\nbegin\nend.\n", "p.pas");
+  const COMPILATION R = COMPILETEXT("program p(input, output);\nbegin\nend.\n", "p.pas");
   EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
   EXPECT_EQ(R.OBJECT, "P400p       AF\nP105B50000A1A4\nP9\n");
   EXPECT_EQ(R.CONSOLE, "\nKorvalen Compilation successful\n");
@@ -58,7 +58,7 @@ TEST(Run, SuccessfulRunWritesSummaryAndEndRecord) {
 }
 
 TEST(Run, ErrorsEndTheObjectFileWithTheFailureRecord) {
-  const RUN R = COMPILETEXT("program 5;\nbegin end.\n");
+  const COMPILATION R = COMPILETEXT("program 5;\nbegin end.\n");
   EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
   EXPECT_EQ(R.OBJECT, "P400        FF\nP105B50000A1A4\nP1010000\n");
   // Error 2 stands at the look-ahead after the 5: the ";" in column 10.
@@ -73,14 +73,14 @@ TEST(Run, ErrorsEndTheObjectFileWithTheFailureRecord) {
 TEST(Run, HeadingWithoutNameLosesNothingAfterItsSemicolon) {
   // The ";" right after "program" ends the heading; reading on past it would
   // swallow the rest of the source looking for another.
-  const RUN R = COMPILETEXT("program;\nbegin end.\n");
+  const COMPILATION R = COMPILETEXT("program;\nbegin end.\n");
   EXPECT_EQ(R.OBJECT, "P400        FF\nP105B50000A1A4\nP1010000\n");
   EXPECT_NE(R.CONSOLE.find("2 = Syntax: identifier expected"), std::string::npos);
   EXPECT_EQ(R.CONSOLE.find("Premature END"), std::string::npos);
 }
 
 TEST(Run, HeadingWithoutSemicolonRunsToPrematureEnd) {
-  const RUN R = COMPILETEXT("program p\nbegin end.\n");
+  const COMPILATION R = COMPILETEXT("program p\nbegin end.\n");
   EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
   EXPECT_EQ(R.OBJECT, "P1010000\n");
   EXPECT_EQ(R.CONSOLE, "\nPremature END of source file\n");
@@ -88,7 +88,7 @@ TEST(Run, HeadingWithoutSemicolonRunsToPrematureEnd) {
 }
 
 TEST(Run, EmptySourceIsPrematureEnd) {
-  const RUN R = COMPILETEXT("");
+  const COMPILATION R = COMPILETEXT("");
   EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
   EXPECT_EQ(R.OBJECT, "P1010000\n");
   EXPECT_EQ(R.CONSOLE, "\nPremature END of source file\n");
@@ -108,9 +108,9 @@ TEST(Run, NothingCarriesOverBetweenRuns) {
   const std::string B =
       "program b; var f1, f2, f3: text;\n"
       "procedure o; procedure m; procedure n; begin if ((((1 + \n" + std::string(70, '!') + "\n";
-  const RUN FIRST = COMPILETEXT(A, "a.pas");
-  const RUN OTHER = COMPILETEXT(B, "b.pas");
-  const RUN AGAIN = COMPILETEXT(A, "a.pas");
+  const COMPILATION FIRST = COMPILETEXT(A, "a.pas");
+  const COMPILATION OTHER = COMPILETEXT(B, "b.pas");
+  const COMPILATION AGAIN = COMPILETEXT(A, "a.pas");
   EXPECT_NE(FIRST.LISTING, OTHER.LISTING);
   EXPECT_NE(OTHER.CONSOLE.find("Premature END"), std::string::npos);
   EXPECT_EQ(FIRST.OBJECT, AGAIN.OBJECT);
@@ -123,7 +123,7 @@ TEST(Run, FailedListingWritesNoSummaryAndNoEndRecord) {
   std::ostringstream OBJECT, CONSOLE;
   std::ostringstream LISTING;
   LISTING.setstate(std::ios::badbit);  // as a full disk leaves it
-  const RUNRESULT R = COMPILE(SOURCE, "p.pas", OBJECT, LISTING, CONSOLE);
+  const COMPILERESULT R = COMPILE(SOURCE, "p.pas", OBJECT, LISTING, CONSOLE);
   EXPECT_EQ(R.STATUS, EXITIOFAILURE);
   EXPECT_EQ(R.FAILURE.rfind("p.lst: ", 0), 0u) << R.FAILURE;
   EXPECT_EQ(OBJECT.str().find("P9"), std::string::npos);
@@ -243,7 +243,7 @@ TEST(Examples, CompileCleanlyAndVerify) {
   for (const auto& ENTRY : fs::directory_iterator(KORVALEN_EXAMPLES)) {
     if (ENTRY.path().extension() != ".pas") continue;
     SEEN += 1;
-    const RUN R = COMPILETEXT(READFILE(ENTRY.path()), ENTRY.path().filename().string());
+    const COMPILATION R = COMPILETEXT(READFILE(ENTRY.path()), ENTRY.path().filename().string());
     EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << ENTRY.path();
     EXPECT_EQ(R.CONSOLE, "\nKorvalen Compilation successful\n") << ENTRY.path();
     const DUMPRESULT DUMP = DUMPOBJECT(R.OBJECT);
@@ -251,6 +251,33 @@ TEST(Examples, CompileCleanlyAndVerify) {
     EXPECT_EQ(READOBJECT(R.OBJECT).END, ENDSUCCESS) << ENTRY.path();
   }
   EXPECT_GE(SEEN, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The entry on strings: everything korvalen writes for a program with
+// errors and a map, the diagnostics as values, the object file's name.
+TEST(CompileString, GivesEveryOutputAndTheDiagnostics) {
+  TEXTOPTIONS WITHMAP;
+  WITHMAP.MAP = true;
+  const COMPILATION C =
+      COMPILESTRING("program p;\nvar i: integer;\nbegin\n\ti := jj;\n  i := 1\nend.\n", "dir.v2/prog.pas", WITHMAP);
+  EXPECT_EQ(C.RESULT.STATUS, EXITCOMPILED);
+  EXPECT_EQ(C.RESULT.ERRORS, 1);
+  EXPECT_EQ(C.OBJECTNAME, "dir.v2/prog.obp");
+  EXPECT_EQ(C.DIAGNOSTICS, (std::vector<DIAGNOSTIC>{{104, 4, 14, "Identifier not declared"}}));
+  EXPECT_TRUE(C.OBJECT.ends_with("\nP1010000\n"));
+  EXPECT_EQ(C.MAP.rfind("korvalen map 1\nsource dir.v2/prog.pas\n", 0), 0u) << C.MAP;
+  // The caret stands under the last character of jj, a tab counting 8.
+  EXPECT_NE(C.LISTING.find("\n **** " + std::string(15, ' ') + "^104\n"), std::string::npos) << C.LISTING;
+  EXPECT_TRUE(C.CONSOLE.ends_with(" Korvalen Compilation :    1 errors \n")) << C.CONSOLE;
+  // A premature end is a diagnostic of its own, numbered 0.
+  const COMPILATION CUT = COMPILESTRING("program p;\nbegin\n", "p.pas");
+  EXPECT_TRUE(CUT.RESULT.PREMATURE);
+  EXPECT_EQ(CUT.DIAGNOSTICS, (std::vector<DIAGNOSTIC>{{0, 2, 6, "Premature END of source file"}}));
+  EXPECT_EQ(CUT.MAP, "");
 }
 
 }  // namespace

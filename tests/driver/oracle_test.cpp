@@ -81,7 +81,7 @@ TEST(Oracle, AcceptsWhatFreePascalAccepts) {
   for (const ORACLECASE& C : CASES) {
     const std::string TEXT = HEAD + C.TEXT;
     ASSERT_EQ(FPCACCEPTS(TEXT, DIR), C.VALID) << C.NAME << ": the case itself is not what it claims";
-    const RUN R = COMPILETEXT(TEXT);
+    const COMPILATION R = COMPILETEXT(TEXT);
     EXPECT_EQ(R.OBJECT.ends_with("P9\n"), C.VALID) << C.NAME << "\n" << R.CONSOLE;
   }
   fs::remove_all(DIR);

@@ -86,7 +86,7 @@ TEST(Calls, VarArgumentsOfAnotherSizeAreRefused) {
 // Mark level differences: c (level 4) calls a (declared at 1), b (at 2) and
 // itself (at 3), and stores into the main program three levels out.
 TEST(CallLevels, ThreeDeepNesting) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "var i: integer;\n"
       "procedure a;\n"
@@ -103,7 +103,7 @@ TEST(CallLevels, ThreeDeepNesting) {
 }
 
 TEST(CallLevels, RecursionAndExit) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "procedure d; begin d; exit end;\n"
       "begin d end.\n");
@@ -115,7 +115,7 @@ TEST(CallLevels, RecursionAndExit) {
 // A function whose result type was refused or is unknown still gets a mark
 // with a 2-byte result and no FRB; the assignments store nothing.
 TEST(FunctionMark, RejectedResultTypeCountsTwoBytes) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "type s = set of 0..7;\n"
       "var i: integer;\n"
@@ -131,7 +131,7 @@ TEST(FunctionMark, RejectedResultTypeCountsTwoBytes) {
 // a temporary of 4 bytes above x (10) ends at 14, its address is passed, and
 // the main frame grows to 8.
 TEST(StructuredArgument, ExpressionGetsTemporary) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "type r = record a, b: integer end;\n"
       "var x: r;\n"

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The pointer's target type was lost through an error: new allocates 0 bytes.
 TEST(NewStatement, LostTargetTypeAllocatesNothing) {
-  const RUN R = COMPILETEXT(
+  const COMPILATION R = COMPILETEXT(
       "program p;\n"
       "type t = nosuch;\n"
       "var q: ^t;\n"

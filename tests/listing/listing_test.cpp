@@ -23,7 +23,7 @@ std::string REPEAT(const std::string& S, int TIMES) {
 }
 
 TEST(RunSummary, SuccessfulRun) {
-  const RUN R = COMPILETEXT("program p;\nbegin\nend.\n");
+  const COMPILATION R = COMPILETEXT("program p;\nbegin\nend.\n");
   EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
   EXPECT_EQ(R.LISTING, HEADER("test.pas", 1) + SRC(1, "program p;") + SRC(2, "begin") +
                            SRC(3, "end.") + "\n" + SUCCESSLISTED);
@@ -67,7 +67,7 @@ TEST(RunSummary, FaultyRunsThroughTheScanner) {
       LISTED += MSG(13, N, N == 171 ? TEXT171 : TEXT200);
       SHOWN += MSG(11, N, N == 171 ? TEXT171 : TEXT200);
     }
-    const RUN R = COMPILETEXT(C.LINE + "\n");
+    const COMPILATION R = COMPILETEXT(C.LINE + "\n");
     EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
     EXPECT_EQ(R.LISTING, HEADER("test.pas", 1) + SRC(1, C.LINE) + C.MARKER + "\n" + LISTED + "\n" +
                              ERRORSUMMARY(C.COUNT));
@@ -116,7 +116,7 @@ TEST(ListingPages, HeadersBeforeEveryFiftyFourCountedLines) {
     if (C.SUMMARYHEADER == 2) EXPECTED += HEADER(C.NAME, PAGE);
     EXPECTED += SUCCESSLISTED;
 
-    const RUN R = COMPILETEXT(SOURCE, C.NAME);
+    const COMPILATION R = COMPILETEXT(SOURCE, C.NAME);
     EXPECT_EQ(R.LISTING, EXPECTED);
     EXPECT_EQ(R.CONSOLE, "\n" + SUCCESSCONSOLE);
   }
@@ -124,11 +124,11 @@ TEST(ListingPages, HeadersBeforeEveryFiftyFourCountedLines) {
 
 // A form feed is listed as a blank and the next counted line opens a new page.
 TEST(ListingPages, FormFeedStartsNewPage) {
-  const RUN INLINE3 = COMPILETEXT("program p;\n{ page \f break }\nbegin end.\n");
+  const COMPILATION INLINE3 = COMPILETEXT("program p;\n{ page \f break }\nbegin end.\n");
   EXPECT_EQ(INLINE3.LISTING, HEADER("test.pas", 1) + SRC(1, "program p;") + SRC(2, "{ page   break }") +
                                  HEADER("test.pas", 2) + SRC(3, "begin end.") + "\n" + SUCCESSLISTED);
 
-  const RUN ONLASTLINE = COMPILETEXT("program p;\nbegin\fend.\n");
+  const COMPILATION ONLASTLINE = COMPILETEXT("program p;\nbegin\fend.\n");
   EXPECT_EQ(ONLASTLINE.LISTING, HEADER("test.pas", 1) + SRC(1, "program p;") + SRC(2, "begin end.") +
                                     HEADER("test.pas", 2) + "\n" + SUCCESSLISTED);
   EXPECT_EQ(ONLASTLINE.CONSOLE, "\n" + SUCCESSCONSOLE);
@@ -149,7 +149,7 @@ TEST(SourceLines, LongLinesAreCutAt120) {
 
   // The characters after the 120th are not compiled either: no error for "!!!".
   const std::string COMMENT = "{" + std::string(118, 'x') + "}";
-  const RUN R = COMPILETEXT("program p;\n" + COMMENT + "!!!\nbegin end.\n");
+  const COMPILATION R = COMPILETEXT("program p;\n" + COMMENT + "!!!\nbegin end.\n");
   EXPECT_EQ(R.LISTING, HEADER("test.pas", 1) + SRC(1, "program p;") + SRC(2, COMMENT) +
                            SRC(3, "begin end.") + "\n" + SUCCESSLISTED);
   EXPECT_EQ(R.CONSOLE, "\n" + SUCCESSCONSOLE);
@@ -167,7 +167,7 @@ TEST(SourceLines, LineEndsLfAndCrLf) {
   EXPECT_EQ(LINE[2], 'f');
   EXPECT_EQ(OPENEDLISTING(), HEADER("test.pas", 1) + SRC(1, "ab") + SRC(2, "cd") + SRC(3, "ef"));
 
-  const RUN R = COMPILETEXT("program p;\r\nbegin\r\nend.\r\n");
+  const COMPILATION R = COMPILETEXT("program p;\r\nbegin\r\nend.\r\n");
   EXPECT_EQ(R.LISTING, HEADER("test.pas", 1) + SRC(1, "program p;") + SRC(2, "begin") +
                            SRC(3, "end.") + "\n" + SUCCESSLISTED);
   EXPECT_EQ(R.CONSOLE, "\n" + SUCCESSCONSOLE);
@@ -226,7 +226,7 @@ TEST(PrematureEnd, SourceEndsTooEarly) {
   };
   for (const CASE& C : CASES) {
     SCOPED_TRACE(C.NAME);
-    const RUN R = COMPILETEXT(C.SOURCE);
+    const COMPILATION R = COMPILETEXT(C.SOURCE);
     EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED);
     EXPECT_EQ(R.LISTING, C.LISTING);
     EXPECT_EQ(R.CONSOLE, C.CONSOLE);

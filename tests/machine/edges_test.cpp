@@ -163,38 +163,16 @@ EDGERUN RUNROW(const EDGEROW& R) {
   EDGERUN RUN;
   std::string TEXT;
   for (const std::string& L : R.OBJECT) TEXT += L + "\n";
-  OBJIMAGE IMAGE;
-  try {
-    IMAGE = READOBJECT(TEXT);
-  } catch (const OBJFORMATERROR& E) {
-    RUN.STATUS = RUNREFUSED;
-    RUN.ERRORS = std::string("korvalen-run: edge.obp: ") + E.what() + "\n";
-    return RUN;
-  }
-  const std::string PROBLEM = LOADPROBLEM(IMAGE);
-  if (!PROBLEM.empty()) {
-    RUN.STATUS = RUNREFUSED;
-    RUN.ERRORS = "korvalen-run: edge.obp: " + PROBLEM + "\n";
-    return RUN;
-  }
-  std::istringstream FROM(R.INPUT);
-  std::ostringstream OUT, ERR;
+  STRINGIO IO(R.INPUT);
   FULLDEVICE FULL;
   std::ostream FULLOUT(&FULL);
-  RUNIO IO;
-  IO.INPUT = &FROM;
-  IO.OUT = R.OUTPUTFULL ? &FULLOUT : &OUT;
-  IO.ERR = &ERR;
-  IO.HOSTFILES = R.HOSTFILES;
-  const RUNREPORT REPORT = RUNIMAGE(IMAGE, nullptr, IO, TESTOPTIONS());
-  RUN.STATUS = REPORT.STATUS;
-  RUN.OUTPUT = OUT.str();
-  RUN.ERRORS = ERR.str();
-  RUN.MESSAGE = REPORT.MESSAGE;
-  if (REPORT.STATUS == RUNENDED && REPORT.OUTPUTFAILED) {
-    RUN.STATUS = RUNUNREADABLE;
-    RUN.ERRORS += "korvalen-run: standard output: write failed\n";
-  }
+  if (R.OUTPUTFULL) IO.IO.OUT = &FULLOUT;
+  IO.IO.HOSTFILES = R.HOSTFILES;
+  const RUNOUTCOME OUTCOME = LOADANDRUN(TEXT, nullptr, "edge.obp", IO.IO, TESTOPTIONS());
+  RUN.STATUS = OUTCOME.STATUS;
+  RUN.OUTPUT = IO.OUTPUT.str();
+  RUN.ERRORS = IO.ERRORS.str();
+  RUN.MESSAGE = OUTCOME.REPORT.MESSAGE;
   return RUN;
 }
 

@@ -174,13 +174,8 @@ TEST(RunTimeErrors, BadObjectCodeStopsTheRun) {
       {"standard procedure without a file", {0xB5, 0, 0, 0xBD, 0x06, 0xA1}, "no file selected (routine p, code address 0003)"},
   };
   for (const auto& C : CASES) {
-    std::istringstream FROM;
-    std::ostringstream OUT, ERR;
-    RUNIO IO;
-    IO.INPUT = &FROM;
-    IO.OUT = &OUT;
-    IO.ERR = &ERR;
-    const RUNREPORT R = RUNIMAGE(READOBJECT(OBJECTFILE("p", C.CODE)), nullptr, IO, TESTOPTIONS());
+    STRINGIO IO;
+    const RUNREPORT R = RUNIMAGE(READOBJECT(OBJECTFILE("p", C.CODE)), nullptr, IO.IO, TESTOPTIONS());
     EXPECT_EQ(R.STATUS, RUNFAILED) << C.WHAT;
     EXPECT_EQ(R.MESSAGE, std::string("korvalen-run: run-time error: ") + C.MESSAGE) << C.WHAT;
   }
@@ -193,13 +188,47 @@ TEST(RunTimeErrors, WithoutAMatchingMapOnlyRoutineAndAddress) {
   const OBJIMAGE IMAGE = READOBJECT(MAPPED.COMPILED.OBJECT);
   const std::string EXPECTED = "korvalen-run: run-time error: division by zero (routine t, code address " +
                                ADDRESSOF(MAPPED.COMPILED.OBJECT, "DVI") + ")";
-  RUNIO IO;
-  std::ostringstream OUT, ERR;
-  IO.OUT = &OUT;
-  IO.ERR = &ERR;
-  EXPECT_EQ(RUNIMAGE(IMAGE, nullptr, IO, TESTOPTIONS()).MESSAGE, EXPECTED);
+  STRINGIO IO;
+  EXPECT_EQ(RUNIMAGE(IMAGE, nullptr, IO.IO, TESTOPTIONS()).MESSAGE, EXPECTED);
   SOURCEMAP OTHER = READMAP("korvalen map 1\nsource other.pas\nroutine 0 1 0000 t\nline 0000 0003 1\ncode 0003\n");
-  EXPECT_EQ(RUNIMAGE(IMAGE, &OTHER, IO, TESTOPTIONS()).MESSAGE, EXPECTED);
+  EXPECT_EQ(RUNIMAGE(IMAGE, &OTHER, IO.IO, TESTOPTIONS()).MESSAGE, EXPECTED);
+}
+
+// The load-and-run entry: the lines korvalen-run writes, as values and on
+// the run's standard error, for a refused file, a map of another program,
+// and a run-time error named by its own map.
+TEST(RunTimeErrors, LoadAndRunGivesTheLinesItWrites) {
+  const std::string SOURCE = "program t(output);\nvar a: integer;\nbegin\n  write('x');\n  a := 7 div (a - a)\nend.\n";
+  TEXTOPTIONS WITHMAP;
+  WITHMAP.MAP = true;
+  const COMPILATION C = COMPILESTRING(SOURCE, "t.pas", WITHMAP);
+  const COMPILATION OTHER = COMPILESTRING("program t(output);\nbegin write('y') end.\n", "t.pas", WITHMAP);
+  RUNOPTIONS GNU = TESTOPTIONS();
+  GNU.GNUFORM = true;
+
+  STRINGIO MAPPED;
+  const RUNOUTCOME OWN = LOADANDRUN(C.OBJECT, &C.MAP, "t.obp", MAPPED.IO, GNU);
+  EXPECT_EQ(OWN.STATUS, RUNFAILED);
+  EXPECT_EQ(OWN.ERRORLINE, "t.pas:5: error: run-time error: division by zero");
+  EXPECT_TRUE(OWN.NOTES.empty());
+  EXPECT_EQ(MAPPED.OUTPUT.str(), "x");
+  EXPECT_EQ(MAPPED.ERRORS.str(), OWN.ERRORLINE + "\n");
+
+  STRINGIO STALE;
+  const RUNOUTCOME WRONG = LOADANDRUN(C.OBJECT, &OTHER.MAP, "t.obp", STALE.IO, GNU);
+  EXPECT_EQ(WRONG.NOTES, (std::vector<std::string>{"korvalen-run: t.map was not written with t.obp; not used"}));
+  EXPECT_EQ(WRONG.ERRORLINE.rfind("korvalen-run: run-time error: division by zero (routine t, code address ", 0), 0u)
+      << WRONG.ERRORLINE;
+  EXPECT_EQ(STALE.ERRORS.str(), WRONG.NOTES[0] + "\n" + WRONG.ERRORLINE + "\n");
+
+  STRINGIO FAILED;
+  const RUNOUTCOME REFUSED = LOADANDRUN(COMPILESTRING("program t;\nbegin x end.\n", "t.pas").OBJECT, nullptr, "t.obp",
+                                        FAILED.IO, GNU);
+  EXPECT_EQ(REFUSED.STATUS, RUNREFUSED);
+  EXPECT_EQ(REFUSED.ERRORLINE, "korvalen-run: t.obp: the compilation failed (the object file ends in P1010000)");
+  EXPECT_EQ(FAILED.OUTPUT.str(), "");
+  EXPECT_EQ(MAPBESIDE("dir/p.obp"), "dir/p.map");
+  EXPECT_EQ(MAPBESIDE("p.bin"), "p.bin.map");
 }
 
 // Standard input that notes what standard output had received each time the

@@ -85,7 +85,7 @@ TEST_P(Metamorphic, RewritingsKeepTheObjectFile) {
   const std::string TEXT = READFILE(S.PATH);
   ASSERT_FALSE(TEXT.empty()) << S.PATH;
   const std::string FILENAME = S.PATH.filename().string();
-  const RUN ORIGINAL = COMPILETEXT(TEXT, FILENAME);
+  const COMPILATION ORIGINAL = COMPILETEXT(TEXT, FILENAME);
   // Only a program that compiles cleanly says anything about its rewritings.
   ASSERT_TRUE(ORIGINAL.OBJECT.ends_with("P9\n")) << S.PATH << " does not compile cleanly:\n" << ORIGINAL.CONSOLE;
   for (const REWRITING& R : REWRITINGSANDALL()) {
@@ -99,7 +99,7 @@ TEST_P(Metamorphic, RewritingsKeepTheObjectFile) {
       LAST = REWRITTEN;
       ASSERT_EQ(REWRITINGFAULT(TEXT, REWRITTEN), "")
           << "the rewriting " << R.NAME << " (seed " << SEED << ") of " << S.PATH << " itself";
-      const RUN AFTER = COMPILETEXT(REWRITTEN, FILENAME);
+      const COMPILATION AFTER = COMPILETEXT(REWRITTEN, FILENAME);
       if (AFTER.OBJECT == ORIGINAL.OBJECT) continue;
       const fs::path KEPT = KEEPREWRITTEN(S, std::string(R.NAME) + " " + std::to_string(SEED), REWRITTEN);
       ADD_FAILURE() << S.PATH.string() << ", rewritten by " << R.NAME << " with seed " << SEED << " (kept as "

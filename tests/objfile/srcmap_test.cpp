@@ -14,23 +14,18 @@
 namespace {
 
 struct MAPPED {
-  RUN PLAIN;        // compiled without a map
-  RUN WITH;         // compiled with one
+  COMPILATION PLAIN;        // compiled without a map
+  COMPILATION WITH;         // compiled with one
   std::string MAP;
 };
 
 MAPPED COMPILEMAPPED(const std::string& TEXT, const std::string& NAME) {
   MAPPED R;
   R.PLAIN = COMPILETEXT(TEXT, NAME);
-  std::istringstream SOURCE(TEXT);
-  std::ostringstream OBJECT, LISTING, CONSOLE, MAP;
-  COMPILEOPTIONS OPTIONS;
-  OPTIONS.MAP = &MAP;
-  R.WITH.RESULT = COMPILE(SOURCE, NAME, OBJECT, LISTING, CONSOLE, OPTIONS);
-  R.WITH.OBJECT = OBJECT.str();
-  R.WITH.LISTING = LISTING.str();
-  R.WITH.CONSOLE = CONSOLE.str();
-  R.MAP = MAP.str();
+  TEXTOPTIONS OPTIONS;
+  OPTIONS.MAP = true;
+  R.WITH = COMPILESTRING(TEXT, NAME, OPTIONS);
+  R.MAP = R.WITH.MAP;
   return R;
 }
 

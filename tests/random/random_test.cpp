@@ -47,19 +47,14 @@ MACHINEOUTCOME RUNONMACHINE(const std::string& OBJECT) {
   const OBJIMAGE IMAGE = READOBJECT(OBJECT);
   M.ERROR = LOADPROBLEM(IMAGE);
   if (!M.ERROR.empty()) return M;
-  std::istringstream NOINPUT;
-  std::ostringstream OUT, ERR;
-  RUNIO IO;
-  IO.INPUT = &NOINPUT;
-  IO.OUT = &OUT;
-  IO.ERR = &ERR;
-  IO.HOSTFILES = false;
+  STRINGIO IO;
+  IO.IO.HOSTFILES = false;
   RUNOPTIONS OPTIONS;
   OPTIONS.STEPS = STEPLIMIT;
-  const RUNREPORT REPORT = RUNIMAGE(IMAGE, nullptr, IO, OPTIONS);
-  M.OUTPUT = OUT.str();
+  const RUNREPORT REPORT = RUNIMAGE(IMAGE, nullptr, IO.IO, OPTIONS);
+  M.OUTPUT = IO.OUTPUT.str();
   M.OK = REPORT.STATUS == RUNENDED && !REPORT.OUTPUTFAILED;
-  if (!M.OK) M.ERROR = REPORT.MESSAGE.empty() ? ERR.str() : REPORT.MESSAGE;
+  if (!M.OK) M.ERROR = REPORT.MESSAGE.empty() ? IO.ERRORS.str() : REPORT.MESSAGE;
   return M;
 }
 
@@ -76,7 +71,7 @@ std::string KEEP(std::uint64_t SEED, const std::string& SOURCE, const std::strin
 // The seed's program: an empty string when all went well, else what failed.
 std::string CHECKSEED(std::uint64_t SEED, bool WITHFPC) {
   const std::string SOURCE = RANDOMPROGRAM(SEED);
-  const RUN R = COMPILETEXT(SOURCE, "random.pas");
+  const COMPILATION R = COMPILETEXT(SOURCE, "random.pas");
   if (R.CONSOLE.find("Compilation successful") == std::string::npos)
     return "seed " + std::to_string(SEED) + " does not compile, kept in " + KEEP(SEED, SOURCE, R.LISTING, "") +
            "\n" + R.CONSOLE;

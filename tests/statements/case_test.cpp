@@ -119,7 +119,7 @@ TEST(CaseAfterCodeOverflow, OnlyATooWideSpanIsReported) {
   for (int L = 0; L < 660; ++L) STATEMENTS += LINE + "\n";
   STATEMENTS += "case i of 1: i := 2; 1000: i := 3 end;\n";    // line 663
   STATEMENTS += "case i of -32767: i := 0; 32767: i := 1 end";  // line 664
-  const RUN R = COMPILETEXT(PROGRAM("var i: integer;", STATEMENTS));
+  const COMPILATION R = COMPILETEXT(PROGRAM("var i: integer;", STATEMENTS));
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR({{658, 44, 184}, {664, 44, 157}}));
   EXPECT_NE(R.LISTING.find(SUMMARYLINE(2)), std::string::npos);
 }

@@ -31,7 +31,7 @@ TEST(Nesting, DeepSourceIsReportedAndPassedOver) {
       {"case", "program d; var i: integer;\nbegin\n" + REPEATED("case i of 1: ", N) + "\ni := 1\n" + REPEATED("end ", N) + "\nend.\n"},
   };
   for (const auto& C : CASES) {
-    const RUN R = COMPILETEXT(C.TEXT);
+    const COMPILATION R = COMPILETEXT(C.TEXT);
     EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << C.NAME;
     EXPECT_NE(R.LISTING.find("185 = Nesting too deep"), std::string::npos) << C.NAME;
     EXPECT_EQ(R.LISTING.find("Premature END"), std::string::npos) << C.NAME;
@@ -48,7 +48,7 @@ TEST(Nesting, DeepRoutinesAreReportedOnce) {
     for (int I = 0; I < N; ++I) TEXT += HEADING;
     for (int I = 0; I < N; ++I) TEXT += "begin end;\n";
     TEXT += "begin end.\n";
-    const RUN R = COMPILETEXT(TEXT);
+    const COMPILATION R = COMPILETEXT(TEXT);
     EXPECT_EQ(R.RESULT.STATUS, EXITCOMPILED) << HEADING;
     std::size_t COUNT = 0;
     for (std::size_t AT = R.LISTING.find("185 = "); AT != std::string::npos; AT = R.LISTING.find("185 = ", AT + 1))
@@ -69,7 +69,7 @@ TEST(Nesting, DeepExternalRoutineIsPassedOverWhole) {
   TEXT += "procedure q; extern = 5;\n";
   for (int I = 0; I < 200; ++I) TEXT += "begin end;\n";
   TEXT += "begin end.\n";
-  const RUN R = COMPILETEXT(TEXT);
+  const COMPILATION R = COMPILETEXT(TEXT);
   EXPECT_NE(R.LISTING.find("185 = "), std::string::npos);
   EXPECT_EQ(R.LISTING.find(" 18 = "), std::string::npos) << R.LISTING.substr(R.LISTING.size() - 2000);
 }

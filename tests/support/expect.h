@@ -45,12 +45,12 @@ inline std::string HEXOF(const std::vector<std::uint8_t>& BYTES, std::size_t FRO
 
 // The bytes of routine NUMBER (its first entry record; 0 is the main program)
 // in the object file of R, with fix-ups applied.
-inline std::vector<std::uint8_t> BYTESOF(const RUN& R, int NUMBER) {
+inline std::vector<std::uint8_t> BYTESOF(const COMPILATION& R, int NUMBER) {
   return ROUTINECODE(READOBJECT(R.OBJECT), NUMBER);
 }
 
 // The same bytes as hex text.
-inline std::string CODEOF(const RUN& R, int NUMBER) { return HEXOF(BYTESOF(R, NUMBER)); }
+inline std::string CODEOF(const COMPILATION& R, int NUMBER) { return HEXOF(BYTESOF(R, NUMBER)); }
 
 // One error: the source line it is listed under, its position, its number.
 struct ERR {
@@ -156,7 +156,7 @@ inline std::string PROGRAM(const std::string& DECLS, const std::string& STATEMEN
 }
 
 struct COMPILED {
-  RUN OUTPUT;
+  COMPILATION OUTPUT;
   OBJIMAGE IMAGE;
   std::string CODE;  // the main program's statement code, hex
 };
@@ -232,7 +232,7 @@ struct STATEMENTCASE {
 // Compiles SOURCE: the listing must mark exactly ERRORS and the main
 // program's whole code must be CODE.
 inline void EXPECTMAINCODE(const std::string& SOURCE, const std::string& CODE, const std::vector<ERR>& ERRORS) {
-  const RUN R = COMPILETEXT(SOURCE);
+  const COMPILATION R = COMPILETEXT(SOURCE);
   EXPECT_EQ(MARKERSIN(R.LISTING), MARKERSFOR(ERRORS)) << R.LISTING;
   EXPECTSAMECODE(CODEOF(R, 0), CODE);
 }

@@ -8,17 +8,6 @@ std::istringstream OPENSOURCE;
 std::ostringstream OPENOBJECT, OPENLISTING, OPENCONSOLE;
 }
 
-RUN COMPILETEXT(const std::string& TEXT, const std::string& NAME) {
-  std::istringstream SOURCE(TEXT);
-  std::ostringstream OBJECT, LISTING, CONSOLE;
-  RUN R;
-  R.RESULT = COMPILE(SOURCE, NAME, OBJECT, LISTING, CONSOLE);
-  R.OBJECT = OBJECT.str();
-  R.LISTING = LISTING.str();
-  R.CONSOLE = CONSOLE.str();
-  return R;
-}
-
 void OPENTEXT(const std::string& TEXT, const std::string& NAME) {
   INITIALIZE();
   OPENSOURCE.clear();

@@ -7,12 +7,9 @@
 #include "driver/compiler.h"
 
 // One whole compilation of TEXT, with everything it wrote.
-struct RUN {
-  RUNRESULT RESULT;
-  std::string OBJECT, LISTING, CONSOLE;
-};
-
-RUN COMPILETEXT(const std::string& TEXT, const std::string& NAME = "test.pas");
+inline COMPILATION COMPILETEXT(const std::string& TEXT, const std::string& NAME = "test.pas") {
+  return COMPILESTRING(TEXT, NAME);
+}
 
 // Sets the compiler up on TEXT the way a run starts (INITIALIZE, streams,
 // line 1 read) without compiling, so a test can drive the scanner, the

@@ -13,7 +13,7 @@
 constexpr long long TESTSTEPS = 500'000'000;
 
 struct PROGRAMRUN {
-  RUN COMPILED;        // what the compiler wrote
+  COMPILATION COMPILED;        // what the compiler wrote
   RUNREPORT REPORT;    // how the run ended, what it executed
   std::string OUTPUT;  // standard output
   std::string ERRORS;  // standard error: the run-time error line, trace, profile

@@ -23,7 +23,7 @@ TEST(Namesakes, EveryOneIsCountedAsTheRulesSay) {
   TEXT += "begin\n";
   for (std::int64_t I = 0; I < USES; ++I) TEXT += "abcdefgh := 1;\n";
   TEXT += "end.\n";
-  const RUN R = COMPILETEXT(TEXT);
+  const COMPILATION R = COMPILETEXT(TEXT);
 
   // The k-th declaration meets k earlier ones; a use meets all N constants,
   // then finds no variable anywhere (104).

@@ -237,6 +237,9 @@ def same_as_native(checks, page, native, label, name, source, input_bytes, steps
     checks.same(from_page(got['listing']), made['listing'], label + ': listing')
     checks.same(from_page(got['console']), made['console'], label + ': console')
     checks.same(from_page(got['map']), made['map'], label + ': source map')
+    checks.same([(d['line'], d['column'], d['number']) for d in got['diagnostics'] if d['number'] > 0],
+                native_errors(made['diagnostics']), label + ': diagnostics')
+    checks.same(got['objectName'], made['objname'], label + ': object name')
     dumped = page.dump(got['object'])
     shown = from_page(dumped['listing'])
     if dumped['reason']:
