@@ -30,16 +30,10 @@ void HEAD(IDENTPTR FCP) {
       return;
     }
     GATTR.ACCESS = INDRCT;
-    if (FCP->VKIND == ACTUAL) {
+    if (FCP->VKIND == ACTUAL)
       LDAGEN(LD, FCP->VADDR);
-    } else if (FCP->VADDR < SHORTDPLMT) {
-      // A variable parameter's slot holds the address of the variable.
-      BYTEGEN(LODW + LD);
-      BYTEGEN(FCP->VADDR);
-    } else {
-      LDAGEN(LD, FCP->VADDR);
-      BYTEGEN(INDW);
-    }
+    else
+      LOADWORDGEN(LD, FCP->VADDR);  // a variable parameter's slot holds the variable's address
   } else if (FCP->KLASS == FUNC) {
     if (FCP->PFDECKIND == STANDARD) {
       ERROR(150);

@@ -32,11 +32,19 @@ extern int MAPLINE;
 // checksum of the code as the loader will hold it.
 extern std::vector<std::uint8_t> CODEIMAGE;
 
+// The emit primitives of the code buffer.
+// One code byte at IC + ICN; past the code space, 184 once.
 void BYTEGEN(int BYTE);
+// A 2-byte operand, high byte first.
 void ADDRGEN(int ADDR);
+// An instruction with a 2-byte operand: FOP, then WORD.
 void GENUJPENT(int FOP, int WORD);
+// VALUE into the operand at LOCATION: in the buffer while it is there, else
+// by a fix-up record.
 void PLANTADDRESS(int LOCATION, int VALUE);
+// The buffer's bytes as one data record; IC moves past them.
 void WRITEOUT();
+// One record value as two hexadecimal digits, added to SUMCHECK.
 void HEXOUT(int WORD);
 // This compiler's own helper: the entry record that announces routine
 // ENTNAME, named NAME, at IC.

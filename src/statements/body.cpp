@@ -23,13 +23,7 @@ void COPYVALUEPARAMETERS(IDENTPTR FPROCP) {
     const STRUCTPTR LSP = LCP->IDTYPE;
     if (LSP == nullptr || LSP->FORM <= POWER || LCP->VKIND != ACTUAL) continue;
     LDAGEN(0, LCP->VADDR);
-    if (LLC1 < SHORTDPLMT) {
-      BYTEGEN(LODW);
-      BYTEGEN(LLC1);
-    } else {
-      LDAGEN(0, LLC1);
-      BYTEGEN(INDW);
-    }
+    LOADWORDGEN(0, LLC1);
     GENUJPENT(MOV, LSP->SIZE);
   }
 }

@@ -32,12 +32,25 @@ extern bool PFCTTEST;
 
 constexpr int SHORTDPLMT = 256;  // displacements below this take one byte
 
+// The generators: each emits the shortest instruction for what it is given.
+// LEVEL is always a level difference.
+// An integer constant: LDCS, LDCN or LDCI.
 void LDCIGEN(std::int32_t VALUE);
-void LDAGEN(int LEVEL, ADDRRANGE DPLMT);  // LEVEL: a level difference
+// The address of a displacement: LDA, or LDAW past a byte's reach.
+void LDAGEN(int LEVEL, ADDRRANGE DPLMT);
+// This compiler's own helper: the word at a displacement (an integer, or
+// the address a slot holds): LODW, or its address and INDW.
+void LOADWORDGEN(int LEVEL, ADDRRANGE DPLMT);
+// A direct variable's value by its size: LODB or LODW, or its address and
+// INDB, INDW or INDP (a set, and a displacement past a byte's reach).
 void LODGEN(int LEVEL, const ATTR& FATTR);
+// Adds INC to the top item: INC1, DEC1, INC or DEC.
 void INCGEN(std::int64_t INC);
+// A standard procedure call: CSP and its number.
 void CSPGEN(int STPR);
+// A set constant: LDCE, a few singletons (SGS) joined by UNI, or LDCP and its 8 bytes.
 void LOADSETCONSTANT(INTSET SETCONST);
+// A comparison of the operand below and FATTR's value by their type.
 void CONDGEN(int FOP, const ATTR& FATTR);
 
 // Jump places, this compiler's own helpers. A forward jump is emitted with operand 0 and its place, the
@@ -54,7 +67,11 @@ int FALSEJUMPGEN(int FADDR);
 // Plants the current code address at PLACE.
 void PATCHHERE(int PLACE);
 
+// The call of a declared routine: CUP, or CUPS with the argument bytes.
 void CALLUSERPROCGEN(int FP1, int FP2);
+// GATTR's value onto the stack; GATTR becomes an expression.
 void LOAD();
+// GATTR's address onto the stack; GATTR becomes an indirect variable at 0.
 void LOADADDRESS();
+// The value on top into FATTR's variable (its address below it when indirect).
 void STORE(const ATTR& FATTR);
