@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-asan fuzz install install-strip uninstall clean
+.PHONY: all build demo test test-asan fuzz install install-strip uninstall clean target target-test
 
 all: build
 
@@ -38,14 +38,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=256 -artifact_prefix=$(FUZZ_BUILD)/
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_SANITIZE=ON -DKORVALEN_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer machine_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens $(FUZZ_BUILD)/corpus/machine
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer machine_fuzzer target_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens $(FUZZ_BUILD)/corpus/machine $(FUZZ_BUILD)/corpus/target
 	cp tests/fuzz/compile/* examples/*.pas tests/programs/*.pas $(FUZZ_BUILD)/corpus/compile/
 	cp tests/fuzz/tokens/* $(FUZZ_BUILD)/corpus/tokens/
 	cp tests/fuzz/machine/* $(FUZZ_BUILD)/corpus/machine/
 	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/compile_fuzzer $(FUZZ_FLAGS) -max_len=32768 -dict=fuzz/pascal.dict $(FUZZ_BUILD)/corpus/compile
 	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/token_fuzzer $(FUZZ_FLAGS) -max_len=4096 $(FUZZ_BUILD)/corpus/tokens
 	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/machine_fuzzer $(FUZZ_FLAGS) -max_len=4096 $(FUZZ_BUILD)/corpus/machine
+	for F in tests/fuzz/machine/obj-*; do { printf '\000'; cat $$F; } > $(FUZZ_BUILD)/corpus/target/$$(basename $$F); done
+	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/target_fuzzer $(FUZZ_FLAGS) -max_len=16384 $(FUZZ_BUILD)/corpus/target
 
 # make install PREFIX=DIR: the executables under DIR/bin, the manual pages
 # under DIR/share/man/man1 (install-strip: the executables stripped of their
@@ -63,6 +65,18 @@ uninstall:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The machine on small targets (target/): the runtime's ports into
+# $(BUILD)/target (the host, the host under the sanitizers, MIPS big-endian
+# Linux for qemu-mips, the 6502 for sim65); target-test holds every port to
+# korvalen-run on the end-to-end programs, the machine's edge table and the
+# ports' own table. Needs cc65, qemu-user, gcc-mips-linux-gnu and clang.
+target:
+	$(MAKE) -C target OUT=$(CURDIR)/$(BUILD)/target all
+
+target-test: build
+	$(MAKE) -C target OUT=$(CURDIR)/$(BUILD)/target all
+	target/test/run $(CURDIR)/$(BUILD)/target
 
 # Benchmarks (benchmarks/run): a Release build in $(BENCH_BUILD), the korvalen
 # executable timed against nl -ba and fpc -s on generated sources, then the

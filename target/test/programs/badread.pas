@@ -1,0 +1,3 @@
+program badread;
+var i: integer;
+begin read(i); writeln(i); read(i); writeln(i) end.
