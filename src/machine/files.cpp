@@ -68,11 +68,6 @@ void REFILL(INBUFFER& READER) {
   if (N == 0) READER.ENDED = true;
 }
 
-TEXTFILE& SELECTED(int AT) {
-  if (CURRENTFILE == 0) FAULT(AT, "no file selected");
-  return FILES[static_cast<std::size_t>(CURRENTFILE)];
-}
-
 // Takes the file off whatever it was open on; false when its buffered text
 // could not be written out.
 bool DETACH(TEXTFILE& F) {
@@ -89,6 +84,16 @@ bool DETACH(TEXTFILE& F) {
   F.OUT = nullptr;
   F.OWNFD = false;
   return OK;
+}
+
+// The start reset and rewrite share: F off whatever it was open on, named
+// NAME, with FAILED as its status until it opens; false when NAME can open
+// no host file at all.
+bool STARTOPENING(TEXTFILE& F, const std::string& NAME, int FAILED) {
+  DETACH(F);
+  F.NAME = NAME;
+  F.STATUS = FAILED;
+  return HOSTFILES && !NAME.empty() && NAME.find('\0') == std::string::npos;
 }
 
 }  // namespace
@@ -132,14 +137,19 @@ std::string FILETEXT(int NUMBER) {
   return TEXT;
 }
 
+TEXTFILE& SELECTEDFILE(int AT) {
+  if (CURRENTFILE == 0) FAULT(AT, "no file selected");
+  return FILES[static_cast<std::size_t>(CURRENTFILE)];
+}
+
 TEXTFILE& READFILE(int AT) {
-  TEXTFILE& F = SELECTED(AT);
+  TEXTFILE& F = SELECTEDFILE(AT);
   if (F.READER == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open for reading");
   return F;
 }
 
 TEXTFILE& WRITEFILE(int AT) {
-  TEXTFILE& F = SELECTED(AT);
+  TEXTFILE& F = SELECTEDFILE(AT);
   if (F.OUT == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open for writing");
   return F;
 }
@@ -155,7 +165,7 @@ int TAKECHAR(INBUFFER& READER) {
   return C;
 }
 
-void PUTTEXT(TEXTFILE& F, const char* TEXT, int N) {
+void WRITETEXT(TEXTFILE& F, const char* TEXT, int N) {
   OUTBUFFER& OUT = *F.OUT;
   while (N > 0 && !OUT.FAILED) {
     if (OUT.LEN == BUFFERSIZE) WRITEOUT(OUT);
@@ -180,12 +190,9 @@ void PUTBLANKS(TEXTFILE& F, int N) {
   F.STATUS = OUT.FAILED ? STATUSWRITEFAILED : STATUSOK;
 }
 
-void RESETFILE(const std::string& NAME) {
-  TEXTFILE& F = FILES[static_cast<std::size_t>(CURRENTFILE)];
-  DETACH(F);
-  F.NAME = NAME;
-  F.STATUS = STATUSNOFILE;
-  if (!HOSTFILES || NAME.empty() || NAME.find('\0') != std::string::npos) return;
+void RESETFILE(int AT, const std::string& NAME) {
+  TEXTFILE& F = SELECTEDFILE(AT);
+  if (!STARTOPENING(F, NAME, STATUSNOFILE)) return;
   const int FD = ::open(NAME.c_str(), O_RDONLY | O_CLOEXEC);
   if (FD < 0) return;
   struct stat S;
@@ -202,12 +209,9 @@ void RESETFILE(const std::string& NAME) {
   F.STATUS = STATUSOK;
 }
 
-void REWRITEFILE(const std::string& NAME) {
-  TEXTFILE& F = FILES[static_cast<std::size_t>(CURRENTFILE)];
-  DETACH(F);
-  F.NAME = NAME;
-  F.STATUS = STATUSNOCREATE;
-  if (!HOSTFILES || NAME.empty() || NAME.find('\0') != std::string::npos) return;
+void REWRITEFILE(int AT, const std::string& NAME) {
+  TEXTFILE& F = SELECTEDFILE(AT);
+  if (!STARTOPENING(F, NAME, STATUSNOCREATE)) return;
   const int FD = ::open(NAME.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (FD < 0) return;
   OUTBUFFER& OUT = NAMEDOUT[static_cast<std::size_t>(CURRENTFILE)];
@@ -220,7 +224,7 @@ void REWRITEFILE(const std::string& NAME) {
 }
 
 void CLOSEFILE(int AT) {
-  TEXTFILE& F = SELECTED(AT);
+  TEXTFILE& F = SELECTEDFILE(AT);
   if (F.READER == nullptr && F.OUT == nullptr) FAULT(AT, FILETEXT(CURRENTFILE) + " is not open");
   const bool WRITING = F.OUT != nullptr;
   const bool OK = DETACH(F);

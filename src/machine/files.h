@@ -61,8 +61,10 @@ bool CLOSEFILES();
 // Whether what standard output was given ends a line (or there was none).
 bool OUTPUTATLINESTART();
 
-// The file selected for an operation of the instruction at AT, which must be
-// open for reading (or writing); otherwise a run-time error.
+// The file selected for an operation of the instruction at AT; a run-time
+// error when the program has selected none.
+TEXTFILE& SELECTEDFILE(int AT);
+// The same, which must also be open for reading (or writing).
 TEXTFILE& READFILE(int AT);
 TEXTFILE& WRITEFILE(int AT);
 std::string FILETEXT(int NUMBER);  // "file input", "file 4 (data.txt)"
@@ -70,10 +72,11 @@ std::string FILETEXT(int NUMBER);  // "file input", "file 4 (data.txt)"
 // The next character, or -1 at the end; TAKECHAR also reads past it.
 int PEEKCHAR(INBUFFER& READER);
 int TAKECHAR(INBUFFER& READER);
-void PUTTEXT(TEXTFILE& F, const char* TEXT, int N);
+void WRITETEXT(TEXTFILE& F, const char* TEXT, int N);
 void PUTBLANKS(TEXTFILE& F, int N);
 
-// reset/rewrite of the current file by NAME, close of it.
-void RESETFILE(const std::string& NAME);
-void REWRITEFILE(const std::string& NAME);
+// reset/rewrite of the selected file by NAME, close of it, for the
+// instruction at AT.
+void RESETFILE(int AT, const std::string& NAME);
+void REWRITEFILE(int AT, const std::string& NAME);
 void CLOSEFILE(int AT);

@@ -1,5 +1,5 @@
-// The machine's state and its start values: the code loaded into memory,
-// the main program's frame, empty heap and call records.
+// The start values of the machine's state (state.cpp) for a run: the code
+// loaded into memory, the main program's frame, empty heap and call records.
 #include "machine/loader.h"
 
 #include <algorithm>
@@ -7,24 +7,6 @@
 #include "machine/files.h"
 #include "machine/observe.h"
 #include "machine/state.h"
-
-std::array<std::uint8_t, MEMSIZE> MEM;
-int CODESIZE;
-int CODEEND;
-int HEAPBASE;
-int HEAPTOP;
-std::array<int, 256> ENTRIES;
-std::array<std::uint16_t, MEMSIZE> BLOCKS;
-int NBLOCKS;
-REGISTERS REG;
-std::array<int, DISPLAYSIZE> LEVELBASE;
-std::array<CALLRECORD, MAXCALLS> CALLS;
-int CALLDEPTH;
-std::array<MARKRECORD, MAXCALLS> MARKS;
-int MARKCOUNT;
-int MARKBASE;
-std::array<long long, 256> OPCOUNTS;
-std::array<long long, NRSTDPROCS> STDCOUNTS;
 
 namespace {
 
@@ -34,17 +16,6 @@ constexpr std::uint8_t PADBYTE = 0xFF;
 constexpr int MINDATA = 8192;
 
 }  // namespace
-
-void FAULT(int ADDRESS, const std::string& WHAT) { throw MACHINEFAULT{ADDRESS, WHAT}; }
-
-void ACCESSFAULT(int AT, int A, bool STORE) {
-  if (A < CODEBASE) FAULT(AT, "nil pointer dereference");
-  if (STORE && A < HEAPBASE) FAULT(AT, "store into the code at address " + HEX4(A));
-  FAULT(AT, "dereference of address " + HEX4(A) + " outside the allocated memory");
-}
-
-void OVERFLOWFAULT(int AT) { FAULT(AT, "stack overflow: the stack ran into the heap"); }
-void UNDERFLOWFAULT(int AT) { FAULT(AT, "evaluation stack underflow"); }
 
 std::string LOADPROBLEM(const OBJIMAGE& IMAGE) {
   if (IMAGE.END == ENDFAILURE) return "the compilation failed (the object file ends in P1010000)";

@@ -1,6 +1,8 @@
 // The machine's state: one byte-addressed memory, the registers, the call
-// records, and the memory rules every access by address obeys. INITMACHINE
-// (loader.cpp) gives all of it its start values.
+// records, and the memory and stack rules every access obeys, for the
+// instruction loop and the standard procedures alike. It is defined in
+// state.cpp, with the run-time errors; INITMACHINE (loader.cpp) gives all of
+// it its start values.
 //
 // Memory layout, low to high:
 //   0 .. 255           never used, so nil and any small value is no address
@@ -161,4 +163,47 @@ inline bool READABLE(int A, int N, int HT, int SP) {
 }
 inline bool WRITABLE(int A, int N, int HT, int SP) {
   return A >= HEAPBASE && (A + N <= HT || (A >= SP && A + N <= MEMSIZE));
+}
+// The same, checked for the instruction at AT: a bad access is a run-time
+// error. HT and SP are the heap top and the top item as they stand.
+inline void CHECKREAD(int AT, int A, int N, int HT, int SP) {
+  if (!READABLE(A, N, HT, SP)) ACCESSFAULT(AT, A, false);
+}
+inline void CHECKWRITE(int AT, int A, int N, int HT, int SP) {
+  if (!WRITABLE(A, N, HT, SP)) ACCESSFAULT(AT, A, true);
+}
+
+// The stack rules: items may be added while STACKRESERVE bytes stay free
+// above the heap top HT (the lowest SP allowed is STACKLIMIT), and taken
+// only from the current frame's evaluation stack, which ends at FLOOR.
+inline int STACKLIMIT(int HT) { return HT + STACKRESERVE; }
+inline bool ROOMFOR(int N, int SP, int LIMIT) { return SP - N >= LIMIT; }
+inline bool HOLDS(int N, int SP, int FLOOR) { return SP + N <= FLOOR; }
+// The same, checked for the instruction at AT.
+inline void NEEDROOM(int AT, int N, int SP, int LIMIT) {
+  if (!ROOMFOR(N, SP, LIMIT)) OVERFLOWFAULT(AT);
+}
+inline void NEEDITEMS(int AT, int N, int SP, int FLOOR) {
+  if (!HOLDS(N, SP, FLOOR)) UNDERFLOWFAULT(AT);
+}
+
+// Items on and off the stack at SP, once the rules allow it: a word, an
+// address (the word unsigned), a set.
+inline void PUSHWORD(std::uint8_t* M, int& SP, int V) {
+  SP -= 2;
+  PUTWORD(M, SP, V);
+}
+inline int POPWORD(const std::uint8_t* M, int& SP) {
+  const int V = WORDAT(M, SP);
+  SP += 2;
+  return V;
+}
+inline int POPADDRESS(const std::uint8_t* M, int& SP) {
+  const int A = ADDRESSAT(M, SP);
+  SP += 2;
+  return A;
+}
+inline void PUSHSET(std::uint8_t* M, int& SP, std::uint64_t S) {
+  SP -= 8;
+  PUTSET(M, SP, S);
 }

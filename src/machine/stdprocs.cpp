@@ -12,32 +12,28 @@ namespace {
 
 constexpr std::uint8_t* M = MEM.data();
 
+// The stack and memory rules of the instruction loop (state.h), on the
+// registers in REG.
 int POP(int AT) {
-  if (REG.SP + 2 > REG.FLOOR) UNDERFLOWFAULT(AT);
-  const int V = WORDAT(M, REG.SP);
-  REG.SP += 2;
-  return V;
+  NEEDITEMS(AT, 2, REG.SP, REG.FLOOR);
+  return POPWORD(M, REG.SP);
 }
-int POPADDRESS(int AT) { return POP(AT) & 0xFFFF; }
+// An address or a size: the word unsigned.
+int POPUNSIGNED(int AT) {
+  NEEDITEMS(AT, 2, REG.SP, REG.FLOOR);
+  return POPADDRESS(M, REG.SP);
+}
 
 void PUSH(int AT, int V) {
-  if (REG.SP - 2 < HEAPTOP + STACKRESERVE) OVERFLOWFAULT(AT);
-  REG.SP -= 2;
-  PUTWORD(M, REG.SP, V);
-}
-
-void CHECKREAD(int AT, int A, int N) {
-  if (!READABLE(A, N, HEAPTOP, REG.SP)) ACCESSFAULT(AT, A, false);
-}
-void CHECKWRITE(int AT, int A, int N) {
-  if (!WRITABLE(A, N, HEAPTOP, REG.SP)) ACCESSFAULT(AT, A, true);
+  NEEDROOM(AT, 2, REG.SP, STACKLIMIT(HEAPTOP));
+  PUSHWORD(M, REG.SP, V);
 }
 
 // A value written right-aligned in WIDTH columns; a narrower width is
 // exceeded, never cut.
 void PUTFIELD(TEXTFILE& F, const char* TEXT, int N, int WIDTH) {
   if (WIDTH > N) PUTBLANKS(F, WIDTH - N);
-  PUTTEXT(F, TEXT, N);
+  WRITETEXT(F, TEXT, N);
 }
 
 void WRITEINTEGER(int AT) {
@@ -63,10 +59,10 @@ void WRITECHAR(int AT) {
 }
 
 void WRITESTRING(int AT) {
-  const int LENGTH = POP(AT), WIDTH = POP(AT), A = POPADDRESS(AT);
+  const int LENGTH = POP(AT), WIDTH = POP(AT), A = POPUNSIGNED(AT);
   TEXTFILE& F = WRITEFILE(AT);
   if (LENGTH < 0) FAULT(AT, "string of negative length");
-  CHECKREAD(AT, A, LENGTH);
+  CHECKREAD(AT, A, LENGTH, HEAPTOP, REG.SP);
   PUTFIELD(F, reinterpret_cast<const char*>(M + A), LENGTH, WIDTH);
 }
 
@@ -79,9 +75,9 @@ bool BLANK(int C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C 
 // An optional sign and digits after blanks and line ends; the character
 // after the last digit stays unread.
 void READINTEGER(int AT) {
-  const int A = POPADDRESS(AT);
+  const int A = POPUNSIGNED(AT);
   TEXTFILE& F = READFILE(AT);
-  CHECKWRITE(AT, A, 2);
+  CHECKWRITE(AT, A, 2, HEAPTOP, REG.SP);
   INBUFFER& READER = *F.READER;
   int C = PEEKCHAR(READER);
   while (C >= 0 && BLANK(C)) {
@@ -112,9 +108,9 @@ void READINTEGER(int AT) {
 
 // Line ends are read as the characters they are (LF, or CR and LF).
 void READCHAR(int AT) {
-  const int A = POPADDRESS(AT);
+  const int A = POPUNSIGNED(AT);
   TEXTFILE& F = READFILE(AT);
-  CHECKWRITE(AT, A, 1);
+  CHECKWRITE(AT, A, 1, HEAPTOP, REG.SP);
   const int C = TAKECHAR(*F.READER);
   if (C < 0) PASTEND(AT);
   M[A] = static_cast<std::uint8_t>(C);
@@ -132,10 +128,10 @@ void READLINE(int AT) {
 }
 
 void NEWBLOCK(int AT) {
-  const int SIZE = POPADDRESS(AT), A = POPADDRESS(AT);
-  CHECKWRITE(AT, A, 2);
+  const int SIZE = POPUNSIGNED(AT), A = POPUNSIGNED(AT);
+  CHECKWRITE(AT, A, 2, HEAPTOP, REG.SP);
   const int BYTES = std::max(SIZE, 1);  // distinct blocks even for a lost type's size 0
-  if (HEAPTOP + BYTES + STACKRESERVE > REG.SP) FAULT(AT, "heap exhausted by new of " + std::to_string(SIZE) + " bytes");
+  if (STACKLIMIT(HEAPTOP + BYTES) > REG.SP) FAULT(AT, "heap exhausted by new of " + std::to_string(SIZE) + " bytes");
   BLOCKS[static_cast<std::size_t>(NBLOCKS++)] = static_cast<std::uint16_t>(HEAPTOP);
   PUTWORD(M, A, HEAPTOP);
   HEAPTOP += BYTES;
@@ -143,7 +139,7 @@ void NEWBLOCK(int AT) {
 
 // The block P points to stays; every block new made after it is freed.
 void RELEASEBLOCKS(int AT) {
-  const int P = POPADDRESS(AT);
+  const int P = POPUNSIGNED(AT);
   const auto END = BLOCKS.begin() + NBLOCKS;
   const auto IT = std::lower_bound(BLOCKS.begin(), END, P);
   if (IT == END || *IT != P)
@@ -154,16 +150,12 @@ void RELEASEBLOCKS(int AT) {
 
 // The name of reset and rewrite: a string, its trailing blanks dropped.
 std::string FILENAMEOF(int AT) {
-  const int LENGTH = POP(AT), A = POPADDRESS(AT);
+  const int LENGTH = POP(AT), A = POPUNSIGNED(AT);
   if (LENGTH < 0) FAULT(AT, "file name of negative length");
-  CHECKREAD(AT, A, LENGTH);
+  CHECKREAD(AT, A, LENGTH, HEAPTOP, REG.SP);
   std::string NAME(reinterpret_cast<const char*>(M + A), static_cast<std::size_t>(LENGTH));
   NAME.erase(NAME.find_last_not_of(' ') + 1);
   return NAME;
-}
-
-void NEEDFILE(int AT) {
-  if (CURRENTFILE == 0) FAULT(AT, "no file selected");
 }
 
 }  // namespace
@@ -178,7 +170,7 @@ bool STANDARDPROC(int NUMBER, int AT) {
     case RDI: READINTEGER(AT); break;
     case RLN: READLINE(AT); break;
     case RDC: READCHAR(AT); break;
-    case WLN: PUTTEXT(WRITEFILE(AT), "\n", 1); break;
+    case WLN: WRITETEXT(WRITEFILE(AT), "\n", 1); break;
     case NEW: NEWBLOCK(AT); break;
     case EOFT: {
       TEXTFILE& F = READFILE(AT);
@@ -196,19 +188,16 @@ bool STANDARDPROC(int NUMBER, int AT) {
     case ODD: PUSH(AT, POP(AT) & 1); break;
     case RST: {
       const std::string NAME = FILENAMEOF(AT);
-      NEEDFILE(AT);
-      RESETFILE(NAME);
+      RESETFILE(AT, NAME);
       break;
     }
     case RWR: {
       const std::string NAME = FILENAMEOF(AT);
-      NEEDFILE(AT);
-      REWRITEFILE(NAME);
+      REWRITEFILE(AT, NAME);
       break;
     }
     case STA: {
-      NEEDFILE(AT);
-      const TEXTFILE& F = FILES[static_cast<std::size_t>(CURRENTFILE)];
+      const TEXTFILE& F = SELECTEDFILE(AT);
       PUSH(AT, F.OUT != nullptr && F.OUT->FAILED ? STATUSWRITEFAILED : F.STATUS);
       break;
     }
