@@ -17,11 +17,11 @@ constexpr int MINDATA = 8192;
 
 }  // namespace
 
-std::string LOADPROBLEM(const OBJIMAGE& IMAGE) {
+std::string LOADPROBLEM(const OBJIMAGE& IMAGE, int MEMORY) {
   if (IMAGE.END == ENDFAILURE) return "the compilation failed (the object file ends in P1010000)";
   if (IMAGE.END != ENDSUCCESS) return "no end record";
   if (FINDROUTINE(IMAGE, 0) == nullptr) return "no main program (routine 0)";
-  const int MAXCODE = MEMSIZE - CODEBASE - CODEPAD - MINDATA;
+  const int MAXCODE = (MEMORY > 0 ? MEMORY : MEMSIZE) - CODEBASE - CODEPAD - MINDATA;
   if (static_cast<int>(IMAGE.CODE.size()) > MAXCODE)
     return "code of " + std::to_string(IMAGE.CODE.size()) + " bytes does not fit the memory (at most " +
            std::to_string(MAXCODE) + ")";
@@ -43,6 +43,9 @@ void INITMACHINE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO, c
   for (auto R = IMAGE.ROUTINES.rbegin(); R != IMAGE.ROUTINES.rend(); ++R)
     if (R->NUMBER >= 0 && R->NUMBER < 256) ENTRIES[static_cast<std::size_t>(R->NUMBER)] = CODEBASE + R->ADDRESS;
 
+  MEMTOP = OPTIONS.MEMORY > 0 ? OPTIONS.MEMORY : MEMSIZE;
+  // The main program's frame at the top leaves it the result room every frame has.
+  const int MAINBASE = MEMTOP - RESULTROOM;
   LEVELBASE.fill(MAINBASE);
   REG.PC = ENTRIES[0];
   REG.BASE = MAINBASE;

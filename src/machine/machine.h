@@ -29,6 +29,9 @@ struct RUNOPTIONS {
   // error: ...", the form editors read; COLOR colours it for a terminal.
   bool GNUFORM = false;
   bool COLOR = false;
+  // The memory's size in bytes, 9216..65536 (a small target's); 0 for 64 KiB.
+  // The stack starts at its top, and code must leave 8192 bytes of it free.
+  int MEMORY = 0;
 };
 
 // The standard files of a run. input and keyboard read the descriptor INFD,
@@ -61,7 +64,7 @@ struct RUNREPORT {
 
 // Why IMAGE cannot be run, or empty when it can: the failed compilation's
 // end record, no main program, code too large for the memory.
-std::string LOADPROBLEM(const OBJIMAGE& IMAGE);
+std::string LOADPROBLEM(const OBJIMAGE& IMAGE, int MEMORY = 0);
 
 // Runs routine 0 of IMAGE, which LOADPROBLEM accepts. MAP, when given and
 // written with this image, names source lines in errors and the profile.

@@ -76,7 +76,7 @@ RUNOUTCOME LOADANDRUN(const std::string& OBJECT, const std::string* MAPTEXT, con
   } catch (const OBJFORMATERROR& E) {
     return REFUSE(E.what());
   }
-  const std::string PROBLEM = LOADPROBLEM(IMAGE);
+  const std::string PROBLEM = LOADPROBLEM(IMAGE, OPTIONS.MEMORY);
   if (!PROBLEM.empty()) return REFUSE(PROBLEM);
 
   // The map only adds source lines; one that is unusable is passed over.

@@ -4,6 +4,7 @@
 #include "machine/state.h"
 
 std::array<std::uint8_t, MEMSIZE> MEM;
+int MEMTOP;
 int CODESIZE;
 int CODEEND;
 int HEAPBASE;

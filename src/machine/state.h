@@ -32,10 +32,12 @@
 
 #include "objfile/instructions.h"
 
+// The memory's room: 64 KiB. A run may use less (korvalen-run --memory, the
+// memory of a small target): its addresses are 0..MEMTOP-1.
 constexpr int MEMSIZE = 65536;
+constexpr int MINMEMORY = 9216;  // room for the smallest code besides the data
 constexpr int CODEBASE = 256;
 constexpr int CODEPAD = 16;                 // longer than any fixed-length instruction
-constexpr int MAINBASE = MEMSIZE - 2;       // leaves the main program the result room every frame has
 constexpr int MARKSIZE = 6;
 constexpr int RESULTROOM = 2;
 // Kept free between the heap and the stack: no frame displacement (at most
@@ -49,6 +51,7 @@ constexpr int SETMAXELEMENT = 63;
 constexpr int INPUTFILE = 1, OUTPUTFILE = 2, KEYBOARDFILE = 3;
 
 extern std::array<std::uint8_t, MEMSIZE> MEM;
+extern int MEMTOP;    // the size of this run's memory, MINMEMORY..MEMSIZE
 extern int CODESIZE;  // bytes of code, loaded from CODEBASE
 extern int CODEEND;   // CODEBASE + CODESIZE
 extern int HEAPBASE;  // CODEEND + CODEPAD
@@ -159,10 +162,10 @@ inline int OPERANDAT(const std::uint8_t* M, int A) { return M[A] << 8 | M[A + 1]
 // program computed: code, heap blocks and the stack may be read; heap and
 // stack written; nothing below CODEBASE nor between HEAPTOP and SP.
 inline bool READABLE(int A, int N, int HT, int SP) {
-  return A >= CODEBASE && (A + N <= HT || (A >= SP && A + N <= MEMSIZE));
+  return A >= CODEBASE && (A + N <= HT || (A >= SP && A + N <= MEMTOP));
 }
 inline bool WRITABLE(int A, int N, int HT, int SP) {
-  return A >= HEAPBASE && (A + N <= HT || (A >= SP && A + N <= MEMSIZE));
+  return A >= HEAPBASE && (A + N <= HT || (A >= SP && A + N <= MEMTOP));
 }
 // The same, checked for the instruction at AT: a bad access is a run-time
 // error. HT and SP are the heap top and the top item as they stand.

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--color=WHEN]\n"
-    "                    [--help] [--version] [--] FILE.obp\n";
+    "usage: korvalen-run [--trace] [--profile] [--steps N] [--memory N] [--diagnostics=gnu]\n"
+    "                    [--color=WHEN] [--help] [--version] [--] FILE.obp\n";
 
 constexpr const char* HELP =
     "Runs the object file FILE.obp on the machine: input and keyboard read\n"
@@ -31,6 +31,8 @@ constexpr const char* HELP =
     "  --profile          after the run, instructions executed per routine and line\n"
     "  --steps N          stop the run after N instructions (a run-time error);\n"
     "                     0 for no limit\n"
+    "  --memory N         run with a memory of N bytes (9216 to 65536, 65536 without\n"
+    "                     the option), as on a small target\n"
     "  --diagnostics=gnu  a run-time error with a source line as\n"
     "                     FILE:LINE: error: run-time error: text\n"
     "  --color=WHEN       colour that line: auto (when standard error is a\n"
@@ -64,7 +66,7 @@ bool READWHOLE(const std::string& NAME, std::string& TEXT) {
 
 int main(int ARGC, char** ARGV) {
   const COMMANDLINE LINE =
-      READCOMMANDLINE(ARGC, ARGV, {{"--trace", false}, {"--profile", false}, {"--steps", true}, {"--diagnostics", true},
+      READCOMMANDLINE(ARGC, ARGV, {{"--trace", false}, {"--profile", false}, {"--steps", true}, {"--memory", true}, {"--diagnostics", true},
                                              {"--color", true}});
   if (!LINE.WRONG.empty()) return WRONGCALL(LINE.WRONG);
   if (LINE.HELP) {
@@ -82,6 +84,12 @@ int main(int ARGC, char** ARGV) {
     const std::string N = OPTIONVALUE(LINE, "--steps");
     if (N.empty() || N.size() > 18 || N.find_first_not_of("0123456789") != std::string::npos) return WRONGCALL("--steps takes a number");
     OPTIONS.STEPS = std::stoll(N);  // 0: no limit, as without the option
+  }
+  if (HASOPTION(LINE, "--memory")) {
+    const std::string N = OPTIONVALUE(LINE, "--memory");
+    const bool NUMBER = !N.empty() && N.size() <= 6 && N.find_first_not_of("0123456789") == std::string::npos;
+    OPTIONS.MEMORY = NUMBER ? std::stoi(N) : 0;
+    if (OPTIONS.MEMORY < 9216 || OPTIONS.MEMORY > 65536) return WRONGCALL("--memory takes a size from 9216 to 65536");
   }
   if (HASOPTION(LINE, "--diagnostics")) {
     if (OPTIONVALUE(LINE, "--diagnostics") != "gnu") return WRONGCALL("--diagnostics takes gnu");

@@ -111,7 +111,7 @@ TEST_F(CommandLine, EachExecutableAnswersTheUsualCalls) {
        {
            {"no argument", "", 2, true, "korvalen-run: no object file"},
            {"help", "--help", 0, false,
-            "usage: korvalen-run [--trace] [--profile] [--steps N] [--diagnostics=gnu] [--color=WHEN]"},
+            "usage: korvalen-run [--trace] [--profile] [--steps N] [--memory N] [--diagnostics=gnu]"},
            {"version", "--version", 0, false, "korvalen-run (Korvalen) 1.4"},
            {"unknown option", "--fast p.obp", 2, true, "korvalen-run: unknown option --fast"},
            {"missing file", "nosuch.obp", 2, true, "korvalen-run: cannot read nosuch.obp"},

@@ -194,6 +194,38 @@ TEST(RunTimeErrors, WithoutAMatchingMapOnlyRoutineAndAddress) {
   EXPECT_EQ(RUNIMAGE(IMAGE, &OTHER, IO.IO, TESTOPTIONS()).MESSAGE, EXPECTED);
 }
 
+// A smaller memory (a small target's, korvalen-run --memory) keeps the
+// layout: code may take all but 256 + 16 + 8192 bytes of it, and the stack
+// starts at its top, so deep recursion that fits 64 KiB overflows 16 KiB.
+TEST(RunTimeErrors, ASmallerMemoryHasLessRoom) {
+  RUNOPTIONS SMALL = TESTOPTIONS();
+  SMALL.MEMORY = 16384;
+  std::vector<std::uint8_t> CODE = {0xB5, 0, 0, 0xA1};
+  CODE.resize(16384 - 8464, 0x00);  // never run
+  STRINGIO FITS;
+  EXPECT_EQ(LOADANDRUN(OBJECTFILE("p", CODE), nullptr, "p.obp", FITS.IO, SMALL).STATUS, RUNENDED);
+  CODE.push_back(0x00);
+  STRINGIO LARGE;
+  const RUNOUTCOME REFUSED = LOADANDRUN(OBJECTFILE("p", CODE), nullptr, "p.obp", LARGE.IO, SMALL);
+  EXPECT_EQ(REFUSED.STATUS, RUNREFUSED);
+  EXPECT_EQ(REFUSED.ERRORLINE, "korvalen-run: p.obp: code of 7921 bytes does not fit the memory (at most 7920)");
+  STRINGIO WHOLE;
+  EXPECT_EQ(LOADANDRUN(OBJECTFILE("p", CODE), nullptr, "p.obp", WHOLE.IO, TESTOPTIONS()).STATUS, RUNENDED);
+
+  // 2 000 calls of at least 8 bytes each: 16 000 bytes of stack.
+  const COMPILATION DEEP = COMPILESTRING(
+      "program d(output);\nprocedure r(n: integer);\nbegin if n > 0 then r(n - 1) end;\nbegin r(2000); write('done') end.\n",
+      "d.pas");
+  STRINGIO BIG, LITTLE;
+  EXPECT_EQ(LOADANDRUN(DEEP.OBJECT, nullptr, "d.obp", BIG.IO, TESTOPTIONS()).STATUS, RUNENDED);
+  EXPECT_EQ(BIG.OUTPUT.str(), "done");
+  const RUNOUTCOME OVER = LOADANDRUN(DEEP.OBJECT, nullptr, "d.obp", LITTLE.IO, SMALL);
+  EXPECT_EQ(OVER.STATUS, RUNFAILED);
+  EXPECT_EQ(OVER.ERRORLINE.rfind("korvalen-run: run-time error: stack overflow: the stack ran into the heap", 0), 0u)
+      << OVER.ERRORLINE;
+  EXPECT_EQ(LITTLE.OUTPUT.str(), "");
+}
+
 // The load-and-run entry: the lines korvalen-run writes, as values and on
 // the run's standard error, for a refused file, a map of another program,
 // and a run-time error named by its own map.
