@@ -7,6 +7,7 @@
 #include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "listing/diagnostics.h"
+#include "listing/warnings.h"
 #include "statements/body.h"
 #include "symbols/stdenv.h"
 
@@ -29,6 +30,7 @@ IDENTPTR NEWROUTINE(SYMBOL FSY, const ALPHA& NAME) {
   LCP->EXTERNL = false;
   LCP->FORWDECL = false;
   NPROC += 1;
+  if (WARNINGSET != 0 && NAME == ID) DECLAREDHERE(LCP);
   return LCP;
 }
 
@@ -144,6 +146,7 @@ IDENTPTR PARAMETERGROUP(SETOFSYS FSYS) {
   do {
     if (SY == IDENT) {
       IDENTPTR LCP = NEWNAMED(VARS, GROUP);
+      LCP->USES |= PARAMETER;
       LCP->VKIND = LKIND;
       LCP->VLEV = LEVEL;
       ENTERID(LCP);
@@ -361,12 +364,19 @@ IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
     ROUTINEOVERFLOW = true;
     ERROR(183);
   }
+  const bool HASBODY = SY != FORWARDSY && SY != EXTERNSY;
   if (SY == FORWARDSY)
     FORWARDDIRECTIVE(FSYS, LCP, FORW);
   else if (SY == EXTERNSY)
     EXTERNDIRECTIVE(FSYS, LCP, FORW);
   else
     ROUTINEBLOCKS(FSYS, LCP);
+  // Once the body is compiled, what its scope declared has had all its uses.
+  if (HASBODY && TOP != OUTER.TOP) {
+    REPORTUNUSED(DISPLAY[TOP]);
+    if (LCP->KLASS == FUNC && (LCP->USES & RESULTSET) == 0 && LCP->DECLLINE > 0 && WARNS(WRETURN))
+      WARNING(WRETURN, LCP->DECLLINE, LCP->DECLCOL, "the result of function '" + SPELLINGOF(LCP) + "' is never assigned");
+  }
   RESTORESCOPE(OUTER);
   return LCP;
 }

@@ -7,6 +7,7 @@
 #include "declarations/recovery.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
+#include "listing/warnings.h"
 #include "symbols/stdenv.h"
 
 ADDRRANGE LC;
@@ -16,6 +17,8 @@ std::vector<std::pair<STRUCTPTR, STRUCTPTR>> COMPPATH;
 IDENTPTR FWPTR;
 std::map<ALPHA, std::vector<IDENTPTR>> FWINDEX;
 int FWCOUNT;
+bool INTYPESECTION;
+std::map<ALPHA, std::vector<OUTERPOINTER>> OUTERBOUND;
 
 int CAPPEDSIZE(long long SIZE, bool& REPORTED) {
   if (SIZE <= MAXADDR) return static_cast<int>(SIZE);
@@ -41,6 +44,7 @@ STRUCTPTR ENUMERATION(SETOFSYS FSYS) {
     INSYMBOL();
     if (SY == IDENT) {
       IDENTPTR LCP1 = NEWNAMED(KONST, LCP);
+      LCP1->USES |= ENUMCONST;
       LCP1->IDTYPE = LSP;
       LCP1->VALUES.IVAL = LCNT;
       ENTERID(LCP1);
@@ -161,12 +165,29 @@ STRUCTPTR SETTYPE(SETOFSYS FSYS) {
   return LSP;
 }
 
+
+// A type declared by LCP in this section that pointers before it did not mean.
+void CHECKOUTERBOUND(IDENTPTR LCP) {
+  const auto POINTERS = OUTERBOUND.find(LCP->NAME);
+  if (POINTERS == OUTERBOUND.end()) return;
+  const std::string NAME = SPELLINGOF(LCP);
+  for (const OUTERPOINTER& P : POINTERS->second) {
+    const std::string BOUND = P.BOUND->DECLLINE > 0 ? "the '" + SPELLINGOF(P.BOUND) + "' of line " + std::to_string(P.BOUND->DECLLINE)
+                                                    : "the standard '" + SPELLINGOF(P.BOUND) + "'";
+    WARNING(WPOINTERBINDING, P.LINE, P.COLUMN,
+            "'^" + NAME + "' names " + BOUND + ", not the one declared at line " + std::to_string(LCP->DECLLINE));
+  }
+  OUTERBOUND.erase(POINTERS);
+}
+
 // pointer -> "^" identifier; a name not yet declared waits on FWPTR
 STRUCTPTR POINTERTYPE() {
   STRUCTPTR LSP = NEWSTRUCTURE();
   LSP->FORM = POINTER;
   LSP->STYPE = nullptr;
   LSP->SIZE = PTRSIZE;
+  const int ARROWLINE = LINECOUNT;
+  const int ARROWCOL = WARNS(WPOINTERBINDING) ? PLACECOLUMN(SYMSTART) : 0;
   INSYMBOL();
   if (SY != IDENT) {
     ERROR(2);
@@ -176,6 +197,8 @@ STRUCTPTR POINTERTYPE() {
   SEARCHIDQUIET(SETOFIDS{TYPES}, LCP);
   if (LCP != nullptr) {
     LSP->STYPE = LCP->IDTYPE;
+    // A type of an outer block: a later one of this section is not the one meant.
+    if (INTYPESECTION && DISX < SAVETOP && WARNS(WPOINTERBINDING)) OUTERBOUND[ID].push_back({ARROWLINE, ARROWCOL, LCP});
   } else {
     FWPTR = NEWNAMED(TYPES, FWPTR);
     FWPTR->IDTYPE = LSP;
@@ -270,6 +293,7 @@ void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE) {
 // typedecls -> identifier "=" type ";" { identifier "=" type ";" }
 void TYPEDECLARATION(SETOFSYS FSYS) {
   TEST2(SETOFSYS{IDENT}, 2, FSYS);
+  INTYPESECTION = true;
   while (SY == IDENT) {
     IDENTPTR LCP = NEWNAMED(TYPES, nullptr);
     INSYMBOL();
@@ -280,8 +304,10 @@ void TYPEDECLARATION(SETOFSYS FSYS) {
     TYP(SETOFSYS{SEMICOLON, IDENT} + FSYS, LSP, LSIZE);
     ENTERID(LCP);
     LCP->IDTYPE = LSP;
+    if (!OUTERBOUND.empty()) CHECKOUTERBOUND(LCP);
     // Every pointer waiting for this name now points to the new type.
     if (const auto WAITING = FWINDEX.find(LCP->NAME); WAITING != FWINDEX.end()) {
+      LCP->USES |= REFERENCED;
       for (IDENTPTR LCP1 : WAITING->second) {
         LCP1->IDTYPE->STYPE = LSP;
         LCP1->IDTYPE = nullptr;
@@ -291,6 +317,8 @@ void TYPEDECLARATION(SETOFSYS FSYS) {
     }
     DECLARATIONEND(FSYS);
   }
+  INTYPESECTION = false;
+  OUTERBOUND.clear();
   if (FWCOUNT > 0) ERROR(117);
   LISTUNRESOLVED(" type-id ");
 }

@@ -30,6 +30,16 @@ extern IDENTPTR FWPTR;
 extern std::map<ALPHA, std::vector<IDENTPTR>> FWINDEX;
 extern int FWCOUNT;
 
+// -Wpointer-binding: while a type section is compiled, the pointers bound
+// to a type of an outer block, by its name: the place of the "^" and the
+// type, for a later declaration of the name in the section to be checked.
+struct OUTERPOINTER {
+  int LINE, COLUMN;
+  IDENTPTR BOUND;
+};
+extern bool INTYPESECTION;
+extern std::map<ALPHA, std::vector<OUTERPOINTER>> OUTERBOUND;
+
 // type -> simpletype | "^" identifier | [ PACKED ] ( array | record | set )
 // FSIZE: the type's size, 1 when it is missing.
 void TYP(SETOFSYS FSYS, STRUCTPTR& FSP, int& FSIZE);

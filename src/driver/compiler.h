@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listing/diagnostics.h"
+#include "listing/warnings.h"
 #include "symbols/symbols.h"
 
 // Exit statuses of a run.
@@ -15,12 +16,14 @@ constexpr int EXITCOMPILED = 0;  // compiled, with or without errors
 constexpr int EXITNOFILE = 1;    // the source file does not exist
 constexpr int EXITERRORS = 1;    // with --error-status: compiled with errors, or ended prematurely
 constexpr int EXITIOFAILURE = 2; // a file could not be opened, read or written
+constexpr int EXITWARNINGS = 1;  // with -Werror: a warning was given
 
 struct COMPILERESULT {
   int STATUS;
   std::string FAILURE;  // with EXITIOFAILURE: "file: reason", one console line
   std::int64_t ERRORS = 0;  // errors counted, as the summary gives them
   bool PREMATURE = false;   // the source ended before the program did
+  std::int64_t WARNINGS = 0;  // warnings given (notes not counted)
 };
 
 // The program record; routine number 0, never entered into a scope.
@@ -50,6 +53,13 @@ struct COMPILEOPTIONS {
   std::vector<DIAGNOSTIC>* DIAGNOSTICLIST = nullptr;
   bool COLOR = false;
   bool QUIET = false;  // no summary on the console when there is no error
+  // The warnings to give (WARNINGBIT of each), and where: one line each
+  // "SOURCENAME:LINE:COLUMN: warning: text [-WNAME]", its notes after it;
+  // the same stream as DIAGNOSTICS keeps them in order with the errors.
+  // Nothing else a run writes changes with them.
+  WARNINGBITS WARNINGSET = DEFAULTWARNINGS;
+  std::ostream* WARNINGS = nullptr;
+  std::vector<DIAGNOSTIC>* WARNINGLIST = nullptr;  // the same as values, with their severity
   // The base of the output names a failure report names, when it is not
   // the source's own (korvalen -o).
   std::string OUTPUTBASE;
@@ -67,13 +77,17 @@ struct COMPILATION {
   COMPILERESULT RESULT{EXITCOMPILED, ""};
   std::string OBJECT, LISTING, CONSOLE;
   std::string MAP;  // with a map asked for only
-  std::vector<DIAGNOSTIC> DIAGNOSTICS;
+  std::vector<DIAGNOSTIC> DIAGNOSTICS;  // the errors
   std::string OBJECTNAME;
+  // The warnings and their notes, in the order given: severity WARNING or
+  // NOTE, never among the errors above.
+  std::vector<DIAGNOSTIC> WARNINGS;
 };
 
 struct TEXTOPTIONS {
   bool MAP = false;    // write the source map too (korvalen -g)
   bool QUIET = false;  // korvalen -q: no summary when there is no error
+  WARNINGBITS WARNINGSET = DEFAULTWARNINGS;
 };
 
 // The compiler's entry on strings: SOURCE compiled as the file NAME, with

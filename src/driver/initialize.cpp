@@ -6,9 +6,11 @@
 #include "declarations/recovery.h"
 #include "declarations/types.h"
 #include "declarations/variables.h"
+#include "expressions/variables.h"
 #include "driver/compiler.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
+#include "listing/warnings.h"
 #include "objcode/objcode.h"
 #include "scanner/scanner.h"
 #include "statements/body.h"
@@ -100,6 +102,8 @@ void INITIALIZE() {
   FWPTR = nullptr;
   FWINDEX.clear();
   FWCOUNT = 0;
+  INTYPESECTION = false;
+  OUTERBOUND.clear();
   PRTERR = true;
   ERRINX = 0;
   LC = LCAFTERMARKSTACK;
@@ -167,6 +171,12 @@ void INITIALIZE() {
   DIAGNOSTICNAME.clear();
   DIAGNOSTICCOLOR = false;
   DIAGNOSTICLIST = nullptr;
+  RESETWARNINGS();
+  FORLOOPS.clear();
+  LASTVARIABLE = nullptr;
+  LASTUSES = 0;
+  SUGGESTIONS = 0;
+  IDLENGTH = 0;
 
   FILLERRORMESSAGES();
 }

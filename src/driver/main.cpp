@@ -63,6 +63,7 @@ bool SAMEFILE(const struct stat& A, const std::string& NAME) {
 
 constexpr const char* USAGE =
     "usage: korvalen [-g] [-q] [-o NAME] [--diagnostics=gnu] [--color=WHEN] [--error-status]\n"
+    "                [-w] [-Wall] [-WNAME] [-Wno-NAME] [-Werror]\n"
     "                [--help] [--version] [--] [FILE]\n";
 
 constexpr const char* HELP =
@@ -82,14 +83,26 @@ constexpr const char* HELP =
     "  --color=WHEN       colour those lines: auto (when standard error is a\n"
     "                     terminal and NO_COLOR is not set), always or never\n"
     "  --error-status     exit 1 after errors or a premature end of the source\n"
+    "  -w                 no warnings\n"
+    "  -Wall              every warning\n"
+    "  -WNAME, -Wno-NAME  turn the warning NAME on or off; the options apply in\n"
+    "                     order, so -Wall -Wno-unused is every warning but one\n"
+    "  -Werror            exit 1 when a warning was given (nothing else changes)\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "  --                 end of options (for a FILE that starts with \"-\")\n"
     "\n"
+    "Warnings go to standard error as FILE:LINE:COLUMN: warning: text [-WNAME],\n"
+    "a note after the warning it belongs to; the object file, the listing and\n"
+    "the console are the same with and without them. On by default: long-line,\n"
+    "pointer-binding, name-length. With -Wall also: unused, unused-but-set,\n"
+    "return, unreachable, empty-body, self-assign, for-assign, case-range.\n"
+    "\n"
     "Exit status:\n"
     "  0  compiled, with or without errors: the object file ends in P9 on success,\n"
     "     in P1010000 otherwise\n"
-    "  1  no such file; with --error-status, also errors or a premature end\n"
+    "  1  no such file; with --error-status, also errors or a premature end;\n"
+    "     with -Werror, also a warning\n"
     "  2  a file could not be opened, read or written, or a wrong call\n";
 
 // The source name: the operand, or one line typed at the prompt.
@@ -102,12 +115,58 @@ std::string SOURCENAMEOF(const COMMANDLINE& LINE) {
   return NAME;
 }
 
+// The warning options, read in order and taken out of the arguments before
+// the rest are read: -w, -Wall, -Werror, -WNAME and -Wno-NAME.
+struct WARNINGOPTIONS {
+  WARNINGBITS SET = DEFAULTWARNINGS;
+  bool SILENT = false;  // -w
+  bool ERRORS = false;  // -Werror
+  std::string WRONG;
+};
+
+WARNINGOPTIONS READWARNINGOPTIONS(int& ARGC, char** ARGV) {
+  WARNINGOPTIONS W;
+  int KEPT = 1;
+  bool ENDED = false;
+  for (int I = 1; I < ARGC; ++I) {
+    const std::string ARG = ARGV[I];
+    if (ENDED || ARG.size() < 2 || (ARG != "-w" && !ARG.starts_with("-W"))) {
+      if (ARG == "--") ENDED = true;
+      ARGV[KEPT++] = ARGV[I];
+      continue;
+    }
+    if (ARG == "-w") {
+      W.SILENT = true;
+    } else if (ARG == "-Wall") {
+      W.SET = ALLWARNINGS;
+    } else if (ARG == "-Werror") {
+      W.ERRORS = true;
+    } else if (ARG == "-Wno-error") {
+      W.ERRORS = false;
+    } else {
+      const bool OFF = ARG.starts_with("-Wno-");
+      const WARNINGKIND K = WARNINGNAMED(std::string_view(ARG).substr(OFF ? 5 : 2));
+      if (K == WARNINGCOUNT) {
+        if (W.WRONG.empty()) W.WRONG = "unknown warning " + ARG;
+      } else if (OFF) {
+        W.SET &= ~WARNINGBIT(K);
+      } else {
+        W.SET |= WARNINGBIT(K);
+      }
+    }
+  }
+  ARGC = KEPT;
+  if (W.SILENT) W.SET = 0;
+  return W;
+}
+
 int RUN(int ARGC, char** ARGV) {
+  const WARNINGOPTIONS WARNINGS = READWARNINGOPTIONS(ARGC, ARGV);
   const COMMANDLINE LINE =
       READCOMMANDLINE(ARGC, ARGV,
                       {{"-g", false}, {"-q", false}, {"-o", true}, {"--diagnostics", true}, {"--color", true},
                        {"--error-status", false}});
-  std::string WRONG = LINE.WRONG;
+  std::string WRONG = WARNINGS.WRONG.empty() ? LINE.WRONG : WARNINGS.WRONG;
   if (WRONG.empty() && LINE.OPERANDS.size() > 1) WRONG = "more than one file";
   if (WRONG.empty() && HASOPTION(LINE, "--diagnostics") && OPTIONVALUE(LINE, "--diagnostics") != "gnu")
     WRONG = "--diagnostics takes gnu";
@@ -181,6 +240,8 @@ int RUN(int ARGC, char** ARGV) {
   OPTIONS.COLOR = COLOR;
   OPTIONS.QUIET = HASOPTION(LINE, "-q");
   OPTIONS.OUTPUTBASE = BASE;
+  OPTIONS.WARNINGSET = WARNINGS.SET;
+  OPTIONS.WARNINGS = &std::cerr;
   COMPILERESULT RESULT = COMPILE(INFILE, NAME, OUTFILE, LISTFILE, std::cout, OPTIONS);
   if (RESULT.STATUS != EXITCOMPILED) return REPORT(RESULT.FAILURE);
   OUTFILE.close();
@@ -192,6 +253,7 @@ int RUN(int ARGC, char** ARGV) {
     if (!MAPFILE) return FAIL(MAPFILENAME, std::strerror(errno));
   }
   if (HASOPTION(LINE, "--error-status") && (RESULT.ERRORS > 0 || RESULT.PREMATURE)) return EXITERRORS;
+  if (WARNINGS.ERRORS && RESULT.WARNINGS > 0) return EXITWARNINGS;
   return EXITCOMPILED;
 }
 

@@ -78,7 +78,9 @@ void READPROC(SETOFSYS FSYS, int LKEY) {
     if (SY == IDENT) {
       bool MORE;
       do {
+        TARGETHERE();
         VARIABLE(FSYS + SETOFSYS{COMMA, RPARENT});
+        ASSIGNEDVARIABLE();
         LOADADDRESS();
         const STRUCTPTR LSP = GATTR.TYPTR;
         if (LSP != nullptr && LSP->FORM <= SUBRANGE) {
@@ -213,7 +215,9 @@ void EOFEOLNSTATUSFUNC(int LKEY) {
 
 // new -> NEW "(" variable ")": the pointer's address and the size to allocate
 void NEWSTATEMENT(SETOFSYS FSYS) {
+  TARGETHERE();
   VARIABLE(FSYS + SETOFSYS{RPARENT});
+  ASSIGNEDVARIABLE();
   LOADADDRESS();
   int SIZE = 0;
   if (GATTR.TYPTR != nullptr) {

@@ -7,9 +7,17 @@
 #include "declarations/types.h"
 #include "expressions/expressions.h"
 #include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "listing/warnings.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "symbols/stdenv.h"
+
+IDENTPTR LASTVARIABLE;
+std::uint8_t LASTVARREAD;
+bool LASTSELECTED, LASTDEREF;
+int TARGETLINE, TARGETCOL;
+std::vector<std::pair<IDENTPTR, int>> FORLOOPS;
 
 namespace {  // this compiler's own helpers
 
@@ -126,6 +134,7 @@ void FIELDSELECTION() {
       ERROR(152);
       GATTR.TYPTR = nullptr;
     } else {
+      if (((LCP->USES & LONGNAME) != 0 || IDLENGTH > 8) && WARNS(WNAMELENGTH)) CHECKSPELLING(LCP);
       GATTR.TYPTR = LCP->IDTYPE;
       if (GATTR.ACCESS == INDRCT)
         GATTR.DPLMT += LCP->VADDR;
@@ -169,15 +178,47 @@ void VARIABLE(SETOFSYS FSYS) {
 
 // selector -> "[" expression { "," expression } "]" | "." identifier | "^"
 void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
+  // Taken for a read; an assignment takes that back (ASSIGNEDVARIABLE).
+  const std::uint8_t READBEFORE = FCP->USES & USEDREAD;
+  FCP->USES |= USEDREAD;
   HEAD(FCP);
   TEST1(SELECTSYS + FSYS, 59);
+  bool SELECTED = false, DEREF = false;
   while (IN(SY, SELECTSYS)) {
-    if (SY == LBRACK)
+    SELECTED = true;
+    if (SY == LBRACK) {
       INDEXLIST(FSYS);
-    else if (SY == PERIOD)
+    } else if (SY == PERIOD) {
       FIELDSELECTION();
-    else
+    } else {
+      DEREF = true;
       DEREFERENCE();
+    }
     TEST1(FSYS + SELECTSYS, 6);
+  }
+  LASTVARIABLE = FCP;
+  LASTVARREAD = READBEFORE;
+  LASTSELECTED = SELECTED;
+  LASTDEREF = DEREF;
+}
+
+void TARGETHERE() {
+  if ((WARNINGSET & (WARNINGBIT(WSELFASSIGN) | WARNINGBIT(WFORASSIGN))) == 0 || SYMLINE != LINECOUNT) return;
+  TARGETLINE = LINECOUNT;
+  TARGETCOL = PLACECOLUMN(SYMSTART);
+}
+
+void ASSIGNEDVARIABLE() {
+  // Through a pointer, the variable itself is only read.
+  if (LASTDEREF) return;
+  IDENTPTR LCP = LASTVARIABLE;
+  LCP->USES = static_cast<std::uint8_t>((LCP->USES & ~USEDREAD) | LASTVARREAD | USEDSET);
+  if ((LCP->USES & FORCONTROL) != 0 && WARNS(WFORASSIGN)) {
+    int LOOPLINE = 0;
+    for (auto LOOP = FORLOOPS.rbegin(); LOOP != FORLOOPS.rend() && LOOPLINE == 0; ++LOOP)
+      if (LOOP->first == LCP) LOOPLINE = LOOP->second;
+    WARNING(WFORASSIGN, TARGETLINE, TARGETCOL,
+            "'" + SPELLINGOF(LCP) + "' is assigned in the body of the for statement at line " +
+                std::to_string(LOOPLINE) + " that it controls");
   }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "listing/listing.h"
+#include "listing/warnings.h"
 
 std::array<ERRENTRY, MAXERLINES + 1> ERRLIST;
 int ERRINX;
@@ -24,6 +25,12 @@ void ERROR(int FERRNR) {
   }
   ERRLIST[ERRINX].POS = LINPOS;
   ERRLIST[ERRINX].FIRST = SYMLINE == LINECOUNT ? SYMSTART : 0;
+  ERRLIST[ERRINX].NOTE = 0;
+  // A name read as a word symbol is named at the first error after it.
+  if (MISWORDLINE != 0) {
+    NOTETOERROR({MISWORDLINE, MISWORDCOLUMN, MISWORD, false});
+    MISWORDLINE = 0;
+  }
 }
 
 void ERRORS(int FERRNR, std::int64_t COUNT) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "listing/diagnostics.h"
+#include "listing/warnings.h"
 
 std::istream* INFILE;
 std::array<char, 1 << 16> SOURCETEXT;
@@ -242,6 +243,11 @@ void BEGINLINE() {
     std::memcpy(LINE.data() + LINELENGTH + 1, FROM, static_cast<std::size_t>(KEPT));
     LINELENGTH += KEPT;
     RAWLENGTH += LENGTH;
+    // What is read past is kept only for -Wlong-line to look at.
+    if (LENGTH > KEPT && WARNS(WLONGLINE)) {
+      LONGTAIL.append(FROM + KEPT, static_cast<std::size_t>(LENGTH - KEPT));
+      LONGLINE = true;
+    }
     if (LENGTH > 0) LASTCR = FROM[LENGTH - 1] == '\r';
     SOURCEPOS += LENGTH;
     if (LF != nullptr) {
@@ -302,16 +308,28 @@ void ENDLINE() {
     TAKETEXT(LISTFILE, MESSAGELINE(SPACE(LISTFILE, MESSAGEROOM), ERRLIST[K].NMR, 13));
   }
   TAKETEXT(CONSOLE, AT);
-  if (DIAGNOSTICS.STREAM != nullptr || DIAGNOSTICLIST != nullptr) {
+  const bool LINES = DIAGNOSTICS.STREAM != nullptr || DIAGNOSTICLIST != nullptr;
+  if (LINES || !ERRORNOTES.empty()) {
     for (int K = 1; K <= ERRINX; ++K) {
-      const int NMR = ERRLIST[K].NMR;
-      const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
-      const std::string_view WORDS(TEXT.data(), ALPHALEN);
-      // A symbol carried over from an earlier line (a string left open)
-      // goes on from this line's first column.
-      const int COLUMN = ERRLIST[K].FIRST > 0 ? DISPLAYCOLUMN(ERRLIST[K].FIRST) : 1;
-      DIAGNOSE(LINECOUNT, COLUMN, WORDS.substr(0, WORDS.find_last_not_of(' ') + 1), NMR);
+      if (LINES) {
+        const int NMR = ERRLIST[K].NMR;
+        const ALPHASTRING& TEXT = NMR >= 1 && NMR <= MAXERMSG ? CMPERROR[NMR] : CMPERROR[0];
+        const std::string_view WORDS(TEXT.data(), ALPHALEN);
+        // A symbol carried over from an earlier line (a string left open)
+        // goes on from this line's first column.
+        const int COLUMN = ERRLIST[K].FIRST > 0 ? DISPLAYCOLUMN(ERRLIST[K].FIRST) : 1;
+        DIAGNOSE(LINECOUNT, COLUMN, WORDS.substr(0, WORDS.find_last_not_of(' ') + 1), NMR);
+      }
+      // A note to the error follows its line.
+      if (ERRLIST[K].NOTE != 0) {
+        const ERRORNOTE& N = ERRORNOTES[static_cast<std::size_t>(ERRLIST[K].NOTE - 1)];
+        if (N.SUGGESTION)
+          NOTEON(DIAGNOSTICS, N.LINE, N.COLUMN, N.TEXT);
+        else
+          NOTE(N.LINE, N.COLUMN, N.TEXT);
+      }
     }
+    ERRORNOTES.clear();
   }
   // Someone watching sees each block as it is found.
   if (CONSOLEWATCHED) {

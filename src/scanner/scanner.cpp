@@ -5,6 +5,7 @@
 
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
+#include "listing/warnings.h"
 #include "objcode/objcode.h"
 
 SYMBOL SY;
@@ -13,6 +14,7 @@ VALU VAL;
 int LGTH;
 ALPHA ID;
 int KK;
+int IDLENGTH;
 char CH;
 int ICH;
 std::int32_t MXINTIO;
@@ -106,10 +108,12 @@ void WORD() {
   std::memcpy(ID.data(), &BYTES, sizeof BYTES);
   SY = IDENT;
   OP = NOOP;
+  IDLENGTH = LENGTH;
   for (int I = FRW[KK - 1]; I < FRW[KK]; ++I)
     if (RWKEY[I] == KEY) {
       SY = RSY[I];
       OP = ROP[I];
+      if (LENGTH > 8 && WARNS(WNAMELENGTH)) READASWORD(FIRST, LENGTH);
       break;
     }
 }
@@ -206,18 +210,23 @@ void STRING() {
 }
 
 // comment -> "(*" { character } "*)"; entered with CH on the "*"
+// COMMENTOPEN says, at a line's end, that the comment goes on.
 void PARENCOMMENT() {
+  COMMENTOPEN = '(';
   ADVANCE();
   do {
     while (CH != '*') ADVANCE();
     ADVANCE();
   } while (CH != ')');
+  COMMENTOPEN = 0;
   ADVANCE();
 }
 
 // comment -> "{" { character } "}"
 void BRACECOMMENT() {
+  COMMENTOPEN = '{';
   while (CH != '}') ADVANCE();
+  COMMENTOPEN = 0;
   ADVANCE();
 }
 
@@ -225,6 +234,7 @@ void BRACECOMMENT() {
 
 void NEXTCHAR() {
   if (CHCNT > LINELENGTH) {
+    if (LONGLINE) CHECKLONGLINE();
     ENDLINE();
     BEGINLINE();
   }

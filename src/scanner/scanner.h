@@ -31,6 +31,7 @@ extern VALU VAL;  // IVAL: integer or one-character literal; VALP: longer litera
 extern int LGTH;  // characters of a STRINGCONST
 extern ALPHA ID;  // identifier or word, lower case, blank-filled
 extern int KK;    // significant characters placed in ID
+extern int IDLENGTH;  // characters of the last identifier or word as written
 
 // The look-ahead character and its code 0..255.
 extern char CH;

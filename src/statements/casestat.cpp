@@ -8,6 +8,9 @@
 #include "declarations/types.h"
 #include "expressions/expressions.h"
 #include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "listing/warnings.h"
+#include "symbols/stdenv.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "statements/generators.h"
@@ -62,6 +65,29 @@ bool CASETABLEGEN(std::size_t FIRST, int DUPLICATES, int& OTHERWISE) {
   return true;
 }
 
+// -Wcase-range: a label's value in the words of the selector's type LSP:
+// a character quoted, an enumeration's constant by name, else the number.
+std::string LABELTEXT(STRUCTPTR LSP, std::int32_t VALUE) {
+  STRUCTPTR BASE = LSP->FORM == SUBRANGE && LSP->STYPE != nullptr ? LSP->STYPE : LSP;
+  if (BASE == CHARPTR && VALUE >= 32 && VALUE < 127) return std::string("'") + static_cast<char>(VALUE) + "'";
+  if (BASE->FORM == SCALAR && BASE != INTPTR && BASE != CHARPTR)
+    for (IDENTPTR LCP = BASE->FSTFLD; LCP != nullptr; LCP = LCP->NEXT)
+      if (LCP->VALUES.IVAL == VALUE) return SPELLINGOF(LCP);
+  return std::to_string(VALUE);
+}
+
+// A label outside the values the selector's type LSP holds: its element is
+// never chosen.
+void CHECKLABEL(STRUCTPTR LSP, std::int32_t VALUE, int LINENO, int COLUMN) {
+  if (LSP == nullptr || LSP == INTPTR || LSP->FORM > SUBRANGE) return;
+  std::int32_t LMIN, LMAX;
+  GETBOUNDS(LSP, LMIN, LMAX);
+  if (VALUE >= LMIN && VALUE <= LMAX) return;
+  WARNING(WCASERANGE, LINENO, COLUMN,
+          "case label " + LABELTEXT(LSP, VALUE) + " is outside the selector's range " + LABELTEXT(LSP, LMIN) +
+              ".." + LABELTEXT(LSP, LMAX));
+}
+
 }  // namespace
 
 // case -> CASE expression OF element { ";" element } [ ";" ] [ ELSE statement ] END
@@ -91,11 +117,14 @@ void CASESTATEMENT(SETOFSYS FSYS) {
     do {
       STRUCTPTR LSP1;
       VALU LVAL;
+      const bool CHECKED = WARNS(WCASERANGE) && SYMLINE == LINECOUNT;
+      const int LABELLINE = LINECOUNT, LABELCOL = CHECKED ? PLACECOLUMN(SYMSTART) : 0;
       CONSTANT(FSYS + SETOFSYS{COMMA, COLON}, LSP1, LVAL);
       if (LSP1 != nullptr) {
         if (!COMPTYPES(LSP, LSP1)) {
           ERROR(147);
         } else if (LSP1->FORM <= SUBRANGE) {
+          if (CHECKED) CHECKLABEL(LSP, LVAL.IVAL, LABELLINE, LABELCOL);
           // Only an ordinal label has a value to put in the table.
           ADDLABEL(SEEN, LVAL.IVAL, ELEMENT, DUPLICATES);
           LABELLED = true;

@@ -7,11 +7,29 @@
 #include "expressions/expressions.h"
 #include "expressions/variables.h"
 #include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "listing/warnings.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "statements/casestat.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
+
+namespace {  // this compiler's own helpers
+
+// Whether the statement compiled last was a call of halt or exit: what
+// follows it in its sequence is never reached.
+bool FLOWENDED;
+
+// -Wempty-body: the body of a KIND statement about to be compiled is the
+// empty statement before a ";".
+void EMPTYBODY(const char* KIND) {
+  if (SY != SEMICOLON || !WARNS(WEMPTYBODY) || SYMLINE != LINECOUNT) return;
+  WARNING(WEMPTYBODY, LINECOUNT, PLACECOLUMN(SYMSTART),
+          std::string("the body of '") + KIND + "' is empty: the ';' ends the statement");
+}
+
+}  // namespace
 
 // statement -> [ assignment | call | compound | if | case | repeat | while | for ]
 void STATEMENT(SETOFSYS FSYS) {
@@ -24,15 +42,19 @@ void STATEMENT(SETOFSYS FSYS) {
   if (SY != IDENT && !IN(SY, STATBEGSYS)) return;  // the empty statement
   const ARENAMARK MARK = MARKARENAS();
   PFCTTEST = false;
+  bool ENDS = false;
   switch (SY) {
     case IDENT: {
+      TARGETHERE();
       IDENTPTR LCP;
       SEARCHID(SETOFIDS{VARS, PROC, FUNC}, LCP);
       INSYMBOL();
-      if (LCP->KLASS == PROC)
+      if (LCP->KLASS == PROC) {
         CALL(FSYS, LCP);
-      else
+        ENDS = LCP->PFDECKIND == STANDARD && (LCP->KEY == HALTKEY || LCP->KEY == EXITKEY);
+      } else {
         ASSIGNMENT(FSYS, LCP);
+      }
       break;
     }
     case BEGINSY:
@@ -65,18 +87,27 @@ void STATEMENT(SETOFSYS FSYS) {
     SKIP(FSYS);
   }
   RELEASEARENAS(MARK);
+  FLOWENDED = ENDS;
 }
 
 // sequence -> statement { ";" statement }, each statement followed by FSYS
 void STATEMENTSEQUENCE(SETOFSYS FSYS) {
   // A statement-begin symbol right after a statement (a missing ";") goes on
   // with the sequence after the 6 that STATEMENT reported.
-  bool MORE;
+  bool MORE, WARNED = false;
   do {
+    FLOWENDED = false;
     do STATEMENT(FSYS + SETOFSYS{SEMICOLON});
     while (IN(SY, STATBEGSYS));
+    const bool ENDED = FLOWENDED;
     MORE = SY == SEMICOLON;
     if (MORE) INSYMBOL();
+    // -Wunreachable: once for the first statement after a halt or exit.
+    if (ENDED && MORE && !WARNED && (SY == IDENT || IN(SY, STATBEGSYS)) && WARNS(WUNREACHABLE) &&
+        SYMLINE == LINECOUNT) {
+      WARNED = true;
+      WARNING(WUNREACHABLE, LINECOUNT, PLACECOLUMN(SYMSTART), "this statement is never reached: halt or exit comes before it");
+    }
   } while (MORE);
 }
 
@@ -119,7 +150,12 @@ void STOREVALUE(const ATTR& LATTR) {
 
 // assignment -> variable ":=" expression, FCP read past
 void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
+  // A function's name assigned in its body sets its result: no use of it.
+  if (FCP->KLASS == FUNC)
+    FCP->USES = static_cast<std::uint8_t>((FCP->USES & ~REFERENCED) | (LASTUSES & REFERENCED) | RESULTSET);
   SELECTOR(FSYS + SETOFSYS{BECOMES}, FCP);
+  ASSIGNEDVARIABLE();
+  const bool WHOLE = !LASTSELECTED;
   if (SY != BECOMES) {
     ERROR(51);
     return;
@@ -129,6 +165,10 @@ void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
   const ATTR LATTR = GATTR;
   INSYMBOL();
   EXPRESSION(FSYS);
+  // -Wself-assign: the value is the target itself, unselected.
+  if (WHOLE && FCP->KLASS == VARS && GATTR.KIND == VARBL && LASTVARIABLE == FCP && !LASTSELECTED &&
+      WARNS(WSELFASSIGN))
+    WARNING(WSELFASSIGN, TARGETLINE, TARGETCOL, "'" + SPELLINGOF(FCP) + "' is assigned to itself");
   if (GATTR.TYPTR != nullptr) {
     if (GATTR.TYPTR->FORM <= POWER)
       LOAD();
@@ -143,11 +183,13 @@ void IFSTATEMENT(SETOFSYS FSYS) {
   EXPRESSION(FSYS + SETOFSYS{THENSY});
   const int FALSEJUMP = FALSEJUMPGEN(0);
   INTEST(THENSY, 52);
+  EMPTYBODY("then");
   STATEMENT(FSYS + SETOFSYS{ELSESY});
   if (SY == ELSESY) {
     const int EXITJUMP = FORWARDGEN(UJP);
     PATCHHERE(FALSEJUMP);
     INSYMBOL();
+    EMPTYBODY("else");
     STATEMENT(FSYS);
     PATCHHERE(EXITJUMP);
   } else {
@@ -161,6 +203,7 @@ void WHILESTATEMENT(SETOFSYS FSYS) {
   EXPRESSION(FSYS + SETOFSYS{DOSY});
   const int EXITJUMP = FALSEJUMPGEN(0);
   INTEST(DOSY, 54);
+  EMPTYBODY("while");
   STATEMENT(FSYS);
   GENUJPENT(UJP, TOP);
   PATCHHERE(EXITJUMP);
@@ -206,9 +249,14 @@ void FORSTATEMENT(SETOFSYS FSYS) {
   ATTR LATTR;
   LATTR.TYPTR = nullptr;
   LATTR.KIND = VARBL;
+  IDENTPTR CONTROL = nullptr;  // the control variable, for the warnings
+  const int FORLINE = LINECOUNT;
   if (SY == IDENT) {
     IDENTPTR LCP;
     SEARCHID(SETOFIDS{VARS}, LCP);
+    // Set by the loop, and taken as read: a count of rounds need not be read.
+    LCP->USES |= USEDSET | USEDREAD;
+    CONTROL = LCP;
     LATTR.TYPTR = LCP->IDTYPE;
     if (LCP->VKIND == ACTUAL) {
       LDAGEN(LEVEL - LCP->VLEV, LCP->VADDR);
@@ -252,7 +300,19 @@ void FORSTATEMENT(SETOFSYS FSYS) {
     SKIP(FSYS + SETOFSYS{DOSY});
   }
   INTEST(DOSY, 54);
+  EMPTYBODY("for");
+  // -Wfor-assign: the control variable is marked while its body is compiled.
+  const bool MARKED = CONTROL != nullptr && WARNS(WFORASSIGN);
+  const std::uint8_t WASCONTROL = MARKED ? CONTROL->USES & FORCONTROL : 0;
+  if (MARKED) {
+    CONTROL->USES |= FORCONTROL;
+    FORLOOPS.push_back({CONTROL, FORLINE});
+  }
   STATEMENT(FSYS);
+  if (MARKED) {
+    CONTROL->USES = static_cast<std::uint8_t>((CONTROL->USES & ~FORCONTROL) | WASCONTROL);
+    FORLOOPS.pop_back();
+  }
   if (ENTRYJUMP != 0) {
     PATCHHERE(ENTRYJUMP);
     GENUJPENT(FOR, LOOPBODY);

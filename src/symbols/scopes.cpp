@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "listing/diagnostics.h"
+#include "listing/listing.h"
+#include "listing/warnings.h"
 #include "scanner/scanner.h"
 #include "symbols/stdenv.h"
 #include "symbols/symbols.h"
@@ -11,6 +15,8 @@ LEVRANGE LEVEL;
 DISPRANGE SAVETOP;
 DISPRANGE DISX;
 bool PRTERR;
+std::uint8_t LASTUSES;
+int SUGGESTIONS;
 
 namespace {  // this compiler's own helpers
 
@@ -109,6 +115,70 @@ IDENTPTR PLACEHOLDER(SETOFIDS FIDCLS) {
   return UFCTPTR;
 }
 
+// The edit distance of A and B (insertions, deletions, changes), or
+// LIMIT + 1 when it is above LIMIT.
+int DISTANCE(const std::string& A, const std::string& B, int LIMIT) {
+  const int N = static_cast<int>(A.size()), M = static_cast<int>(B.size());
+  if (N - M > LIMIT || M - N > LIMIT) return LIMIT + 1;
+  std::vector<int> ROW(static_cast<std::size_t>(M) + 1);
+  for (int J = 0; J <= M; ++J) ROW[static_cast<std::size_t>(J)] = J;
+  for (int I = 1; I <= N; ++I) {
+    int DIAGONAL = ROW[0];
+    ROW[0] = I;
+    int LOWEST = ROW[0];
+    for (int J = 1; J <= M; ++J) {
+      const int ABOVE = ROW[static_cast<std::size_t>(J)];
+      const int CHANGE = DIAGONAL + (A[static_cast<std::size_t>(I - 1)] != B[static_cast<std::size_t>(J - 1)]);
+      ROW[static_cast<std::size_t>(J)] = std::min({CHANGE, ABOVE + 1, ROW[static_cast<std::size_t>(J - 1)] + 1});
+      DIAGONAL = ABOVE;
+      LOWEST = std::min(LOWEST, ROW[static_cast<std::size_t>(J)]);
+    }
+    if (LOWEST > LIMIT) return LIMIT + 1;
+  }
+  return std::min(ROW[static_cast<std::size_t>(M)], LIMIT + 1);
+}
+
+// The nearest name to WRITTEN of a class in FIDCLS in the tree P, its
+// distance in BEST; a nearer one replaces it, the first of equals stays.
+void NEAREST(IDENTPTR P, SETOFIDS FIDCLS, const std::string& WRITTEN, std::uint64_t KEY, IDENTPTR& FOUND, int& BEST) {
+  if (P == nullptr) return;
+  NEAREST(P->LLINK, FIDCLS, WRITTEN, KEY, FOUND, BEST);
+  for (IDENTPTR LCP = P; LCP != nullptr; LCP = LCP->DUPLINK) {
+    if (!IN(LCP->KLASS, FIDCLS) || LCP->NAME == BLANKALPHA) continue;
+    // The same first 8 characters: one name to the compiler, nearest of all.
+    // Otherwise at most 2 edits, and fewer for short names, so that a name
+    // of one or two letters is not taken for any other (a third of the
+    // longer name's length, rounded up, one for up to three letters).
+    const std::string SPELLING = SPELLINGOF(LCP);
+    const int LONGER = static_cast<int>(std::max(WRITTEN.size(), SPELLING.size()));
+    const int LIMIT = std::min(2, LONGER <= 1 ? 0 : LONGER <= 3 ? 1 : (LONGER + 2) / 3);
+    const int D = NAMEKEY(LCP->NAME) == KEY ? 0 : DISTANCE(WRITTEN, SPELLING, LIMIT);
+    if (D <= LIMIT && D < BEST) {
+      BEST = D;
+      FOUND = LCP;
+    }
+    if (P->DUPS == nullptr) break;
+  }
+  NEAREST(P->RLINK, FIDCLS, WRITTEN, KEY, FOUND, BEST);
+}
+
+// Only so many notes are sought, each a walk of every visible name: a
+// source of many undeclared names costs no more than one of a few.
+constexpr int MAXSUGGESTIONS = 64;
+
+// After error 104, for the error lines: a note naming the nearest visible
+// name of a wanted class, if one is at distance 2 or less.
+void SUGGEST(SETOFIDS FIDCLS) {
+  if (SY != IDENT || SYMLINE != LINECOUNT || SYMSTART < 1 || SUGGESTIONS >= MAXSUGGESTIONS) return;
+  SUGGESTIONS += 1;
+  const std::string WRITTEN = SPELLINGAT(SYMSTART, IDLENGTH);
+  IDENTPTR FOUND = nullptr;
+  int BEST = 3;
+  for (int X = TOP; X >= 0; --X) NEAREST(DISPLAY[X], FIDCLS, WRITTEN, NAMEKEY(ID), FOUND, BEST);
+  if (FOUND != nullptr)
+    NOTETOERROR({LINECOUNT, PLACECOLUMN(SYMSTART), "did you mean '" + SPELLINGOF(FOUND) + "'?", true});
+}
+
 }  // namespace
 
 void ENTERID(IDENTPTR FCP) {
@@ -151,8 +221,13 @@ void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP) {
   }
   FCP = FOUND;
   DISX = X;
-  if (FCP == nullptr && PRTERR) {
+  if (FOUND != nullptr) {
+    LASTUSES = FOUND->USES;
+    FOUND->USES |= REFERENCED;
+    if (((FOUND->USES & LONGNAME) != 0 || IDLENGTH > 8) && WARNS(WNAMELENGTH)) CHECKSPELLING(FOUND);
+  } else if (PRTERR) {
     ERROR(104);
+    if (DIAGNOSTICS.STREAM != nullptr) SUGGEST(FIDCLS);
     FCP = PLACEHOLDER(FIDCLS);
     DISX = 0;
   }

@@ -1,5 +1,6 @@
 #include "symbols/symbols.h"
 
+#include "listing/warnings.h"
 #include "scanner/scanner.h"
 
 ARENA<CONSTANT> CONSTARENA;
@@ -31,5 +32,6 @@ IDENTPTR NEWNAMED(IDCLASS KLASS, IDENTPTR NEXT) {
   LCP->KLASS = KLASS;
   LCP->IDTYPE = nullptr;
   LCP->NEXT = NEXT;
+  if (WARNINGSET != 0) DECLAREDHERE(LCP);
   return LCP;
 }

@@ -114,10 +114,27 @@ struct IDENTIFIER {
   int KEY = 0;
   LEVRANGE PFLEV = 0;
   std::int32_t PFNAME = 0;
+  // Where the name was declared (line 0: a standard name), and what the
+  // warnings learn of its uses (USEBIT).
+  std::int32_t DECLLINE = 0;
+  std::uint16_t DECLCOL = 0;
+  std::uint8_t USES = 0;
   bool FORWDECL = false;
   bool EXTERNL = false;
   bool CALLED = false;  // a call of it has been compiled
   bool OPEN = false;    // its block is being compiled: a frame of it is open
+};
+
+// The bits of IDENTIFIER::USES.
+enum USEBIT : std::uint8_t {
+  USEDREAD = 1,      // a variable's value is taken
+  USEDSET = 2,       // a variable is assigned, read into or passed for a var parameter
+  REFERENCED = 4,    // the name was found by a lookup
+  LONGNAME = 8,      // declared with more than 8 characters; the spelling is kept
+  PARAMETER = 16,    // a parameter
+  ENUMCONST = 32,    // a constant of an enumeration
+  FORCONTROL = 64,   // a for statement's control variable, its body being compiled
+  RESULTSET = 128,   // a function whose result is assigned
 };
 
 // A set over an unscoped enumeration, one bit per ordinal: symbol sets and
@@ -204,6 +221,8 @@ extern LEVRANGE LEVEL;    // static level of the routine being compiled
 extern DISPRANGE SAVETOP; // scope of the routine whose declarations are compiled
 extern DISPRANGE DISX;    // where SEARCHID found its name
 extern bool PRTERR;       // false: SEARCHID reports nothing and may return nil
+extern std::uint8_t LASTUSES;  // the USES of the name SEARCHID found last, before it was found
+extern int SUGGESTIONS;        // "did you mean" notes sought in the run
 
 // Enters FCP (NAME set) into the innermost scope; a namesake there is 101.
 void ENTERID(IDENTPTR FCP);

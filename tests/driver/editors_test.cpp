@@ -211,6 +211,13 @@ TEST(Editors, ReadEveryDiagnosticOfTheSuite) {
       const DIAGNOSED D = DIAGNOSE(TEXT, NAME);
       int ERRORS = 0;
       for (const std::string& L : D.LINES) {
+        // A note ("did you mean") follows its error; VS Code's $gcc takes
+        // no notes, gcc's own neither, and the other two read it.
+        if (L.find(": note: ") != std::string::npos) {
+          EXPECT_TRUE(EMACS(L)) << L;
+          EXPECT_TRUE(VIM(L)) << L;
+          continue;
+        }
         const auto P = PLACEOF(L);
         if (!P) continue;
         EXPECT_EQ(P->FILE, NAME) << L;
