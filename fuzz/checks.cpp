@@ -3,13 +3,19 @@
 #include <sstream>
 
 #include "driver/compiler.h"
+#include "listing/warnings.h"
 #include "machine/machine.h"
 #include "objfile/disasm.h"
 #include "objfile/objreader.h"
 
 namespace {
 
-COMPILATION COMPILED(const std::string& SOURCE) { return COMPILESTRING(SOURCE, "fuzz.pas"); }
+// WARNINGSET 0 compiles without warnings; warnings never change what is written.
+COMPILATION COMPILED(const std::string& SOURCE, WARNINGBITS WARNINGSET = DEFAULTWARNINGS) {
+  TEXTOPTIONS OPTIONS;
+  OPTIONS.WARNINGSET = WARNINGSET;
+  return COMPILESTRING(SOURCE, "fuzz.pas", OPTIONS);
+}
 
 // The errors the listing shows, from its marker lines (" **** " then a caret
 // or comma before each number); OVERFLOWED when a line showed 200.
@@ -55,10 +61,11 @@ constexpr std::size_t NTOKENS = sizeof TOKENS / sizeof TOKENS[0];
 }  // namespace
 
 std::string CHECKCOMPILE(const std::string& SOURCE) {
+  // The second run has every warning on, the first only the default ones.
   const COMPILATION A = COMPILED(SOURCE);
-  const COMPILATION B = COMPILED(SOURCE);
-  if (A.OBJECT != B.OBJECT || A.LISTING != B.LISTING || A.CONSOLE != B.CONSOLE)
-    return "a second run in the same process wrote other files";
+  const COMPILATION B = COMPILED(SOURCE, ALLWARNINGS);
+  if (A.OBJECT != B.OBJECT || A.LISTING != B.LISTING || A.CONSOLE != B.CONSOLE || A.DIAGNOSTICS != B.DIAGNOSTICS)
+    return "a second run in the same process, with every warning, wrote other files";
   if (A.RESULT.STATUS != EXITCOMPILED) return "in-memory files failed: " + A.RESULT.FAILURE;
 
   const bool SUCCESS = A.OBJECT.ends_with("\nP9\n") || A.OBJECT == "P9\n";
