@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-asan fuzz install install-strip uninstall clean target target-test
+.PHONY: all build demo test test-asan fuzz install install-strip uninstall clean target target-test vsix editors-test
 
 all: build
 
@@ -105,3 +105,13 @@ web:
 
 web-test: build web
 	timeout --kill-after=15 900 /usr/bin/python3 web/test/playground_test.py --site $(WEB_BUILD) --native $(BUILD)
+
+# The VS Code extension (editors/vscode): vsix packs it into
+# editors/vscode/korvalen.vsix; editors-test checks its grammar with the
+# libraries VS Code uses. Both need Node and npm (the packages of its lock
+# file; offline once npm ci has run).
+vsix:
+	cd editors/vscode && npm ci --no-audit --no-fund && npm run package
+
+editors-test:
+	cd editors/vscode && npm ci --no-audit --no-fund && npm test
