@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "declarations/block.h"
+#include "declarations/procedures.h"
 #include "declarations/recovery.h"
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
@@ -126,6 +127,8 @@ COMPILERESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std:
     PROGRAMHEADING();
     BLOCK(BLOCKBEGSYS + STATBEGSYS, PERIOD, PROGPTR);
     if (LONGLINE) CHECKLONGLINE();
+    // The routines are numbered from 1, the program's body being 0.
+    if (WARNS(WLIMITS)) PROGRAMLIMITS(IC + ICN, NPROC - 1, MAXADDR, 255, MAXADDR);
     REPORTUNUSED(DISPLAY[TOP]);
     ENDLINE();
     WRITEOUT();

@@ -9,6 +9,9 @@
 #include "listing/diagnostics.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
+#include "expressions/variables.h"
+#include "listing/warnings.h"
+#include "statements/assigned.h"
 #include "statements/body.h"
 #include "statements/generators.h"
 
@@ -68,7 +71,14 @@ void CALLNONSTANDARD(SETOFSYS FSYS, IDENTPTR FCP) {
     const ADDRRANGE LLC = LC;
     do {
       INSYMBOL();
+      // -Wuninitialized: a variable passed for a var parameter is set by the call.
+      const bool FLOW = WARNS(WUNINITIALIZED);
+      if (FLOW) VARARGUMENT = NXT != nullptr && NXT->VKIND != ACTUAL;
       EXPRESSION(FSYS + SETOFSYS{COMMA, RPARENT});
+      if (FLOW) {
+        VARARGUMENT = false;
+        if (NXT != nullptr && NXT->VKIND != ACTUAL && GATTR.KIND == VARBL && !LASTSELECTED) SETLOCAL(LASTVARIABLE);
+      }
       if (NXT == nullptr) {
         MISMATCH = true;  // compiled, but not passed
       } else {

@@ -6,6 +6,8 @@
 #include "expressions/sets.h"
 #include "expressions/variables.h"
 #include "listing/diagnostics.h"
+#include "listing/warnings.h"
+#include "statements/assigned.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "symbols/stdenv.h"
@@ -60,26 +62,148 @@ void COMPARISON(const ATTR& LATTR, OPERATOR LOP) {
 
 }  // namespace
 
+namespace {  // this compiler's own helpers
+
+// -Wtautological: the values an operand may have, known by its subrange
+// type (a variable) or as a constant; a set constant's elements.
+struct OPERANDRANGE {
+  bool KNOWN = false, CONSTANT = false, SETCONSTANT = false;
+  std::int32_t MIN = 0, MAX = 0;
+  INTSET ELEMENTS = 0;
+  STRUCTPTR TYPE = nullptr;
+};
+
+OPERANDRANGE RANGEOF() {
+  OPERANDRANGE R;
+  const STRUCTPTR LSP = GATTR.TYPTR;
+  R.TYPE = LSP;
+  if (LSP == nullptr) return R;
+  if (GATTR.KIND == CST && LSP->FORM <= SUBRANGE) {
+    R.KNOWN = R.CONSTANT = true;
+    R.MIN = R.MAX = GATTR.CVAL.IVAL;
+  } else if (GATTR.KIND == CST && LSP->FORM == POWER && GATTR.CVAL.VALP != nullptr) {
+    R.SETCONSTANT = true;
+    R.ELEMENTS = GATTR.CVAL.VALP->PVAL;
+  } else if (GATTR.KIND == VARBL && LSP->FORM == SUBRANGE) {
+    R.KNOWN = true;
+    GETBOUNDS(LSP, R.MIN, R.MAX);
+  }
+  return R;
+}
+
+std::string RANGETEXT(const OPERANDRANGE& R) {
+  if (R.CONSTANT) return VALUETEXT(R.TYPE, R.MIN);
+  return VALUETEXT(R.TYPE, R.MIN) + ".." + VALUETEXT(R.TYPE, R.MAX);
+}
+
+// Whether "L LOP R" holds for every pair of the operands' values
+// (ALWAYS) or for none (NEVER).
+void DECIDE(const OPERANDRANGE& L, OPERATOR LOP, const OPERANDRANGE& R, bool& ALWAYS, bool& NEVER) {
+  switch (LOP) {
+    case LTOP: ALWAYS = L.MAX < R.MIN; NEVER = L.MIN >= R.MAX; break;
+    case LEOP: ALWAYS = L.MAX <= R.MIN; NEVER = L.MIN > R.MAX; break;
+    case GTOP: ALWAYS = L.MIN > R.MAX; NEVER = L.MAX <= R.MIN; break;
+    case GEOP: ALWAYS = L.MIN >= R.MAX; NEVER = L.MAX < R.MIN; break;
+    case EQOP: ALWAYS = false; NEVER = L.MAX < R.MIN || R.MAX < L.MIN; break;
+    default: ALWAYS = L.MAX < R.MIN || R.MAX < L.MIN; NEVER = false; break;  // NEOP
+  }
+}
+
+const char* OPERATORTEXT(OPERATOR LOP) {
+  switch (LOP) {
+    case LTOP: return "<";
+    case LEOP: return "<=";
+    case GTOP: return ">";
+    case GEOP: return ">=";
+    case EQOP: return "=";
+    default: return "<>";
+  }
+}
+
+// The operator with its operands swapped: "20 > b" is "b < 20".
+OPERATOR SWAPPED(OPERATOR LOP) {
+  switch (LOP) {
+    case LTOP: return GTOP;
+    case LEOP: return GEOP;
+    case GTOP: return LTOP;
+    case GEOP: return LEOP;
+    default: return LOP;
+  }
+}
+
+// A comparison or "in", its operator at LINE[INDEX] of line LINENO, whose
+// result the operand types fix; a comparison of two constants is meant as
+// it is written.
+void CHECKTAUTOLOGY(OPERANDRANGE L, OPERATOR LOP, OPERANDRANGE R, int LINENO, int INDEX) {
+  // The line the operator stood on is gone once the right operand ended
+  // on a later one: no place to give.
+  if (LINENO != LINECOUNT) return;
+  const int COLUMN = PLACECOLUMN(INDEX);
+  if (LOP == INOP) {
+    if (!L.KNOWN || L.CONSTANT || !R.SETCONSTANT) return;
+    // The values of L's range a set can hold (0..SETMAX) that are in R.
+    bool ANY = false, ALL = true;
+    for (std::int32_t V = L.MIN; V <= L.MAX && (ALL || !ANY); ++V) {
+      const bool MEMBER = V >= 0 && V <= SETMAX && ((R.ELEMENTS >> V) & 1) != 0;
+      ANY = ANY || MEMBER;
+      ALL = ALL && MEMBER;
+    }
+    if (!ANY)
+      WARNING(WTAUTOLOGICAL, LINENO, COLUMN, "'in' is always false: no element of the set lies in " + RANGETEXT(L));
+    else if (ALL)
+      WARNING(WTAUTOLOGICAL, LINENO, COLUMN, "'in' is always true: every value of " + RANGETEXT(L) + " is in the set");
+    return;
+  }
+  if (!L.KNOWN || !R.KNOWN || (L.CONSTANT && R.CONSTANT)) return;
+  if (L.CONSTANT) {
+    std::swap(L, R);
+    LOP = SWAPPED(LOP);
+  }
+  bool ALWAYS, NEVER;
+  DECIDE(L, LOP, R, ALWAYS, NEVER);
+  if (!ALWAYS && !NEVER) return;
+  std::string TEXT = ALWAYS ? "the comparison is always true: every value of " : "the comparison is always false: no value of ";
+  TEXT += RANGETEXT(L) + " is " + OPERATORTEXT(LOP) + " ";
+  if (!R.CONSTANT) TEXT += ALWAYS ? "every value of " : "any value of ";
+  WARNING(WTAUTOLOGICAL, LINENO, COLUMN, TEXT + RANGETEXT(R));
+}
+
+}  // namespace
+
 // expression -> simpleexpression [ relop simpleexpression ]
 void EXPRESSION(SETOFSYS FSYS) {
   SIMPLEEXPRESSION(FSYS + SETOFSYS{RELOP});
   if (SY != RELOP) return;
+  // -Wtautological: the left operand's values and the operator's place.
+  const bool TAUTOLOGY = WARNS(WTAUTOLOGICAL) && SYMLINE == LINECOUNT;
+  OPERANDRANGE LRANGE;
+  int OPLINE = 0, OPCOL = 0;
+  const std::int64_t ERRORSBEFORE = ERRTOT;  // an operand in error (a set element dropped) decides nothing
+  if (TAUTOLOGY) {
+    LRANGE = RANGEOF();
+    OPLINE = LINECOUNT;
+    OPCOL = SYMSTART;  // an index into the line; its column only for a warning
+  }
   PUSHOPERAND();
   const ATTR LATTR = GATTR;
   const OPERATOR LOP = OP;
   INSYMBOL();
   SIMPLEEXPRESSION(FSYS);
+  const OPERANDRANGE RRANGE = TAUTOLOGY && ERRTOT == ERRORSBEFORE ? RANGEOF() : OPERANDRANGE{};
   PUSHOPERAND();
   if (LATTR.TYPTR != nullptr && GATTR.TYPTR != nullptr) {
     if (LOP == INOP) {
-      if (GATTR.TYPTR->FORM != POWER)
+      if (GATTR.TYPTR->FORM != POWER) {
         ERROR(130);
-      else if (!COMPTYPES(LATTR.TYPTR, GATTR.TYPTR->STYPE))
+      } else if (!COMPTYPES(LATTR.TYPTR, GATTR.TYPTR->STYPE)) {
         ERROR(129);
-      else
+      } else {
         BYTEGEN(INN);
+        if (TAUTOLOGY) CHECKTAUTOLOGY(LRANGE, LOP, RRANGE, OPLINE, OPCOL);
+      }
     } else if (COMPTYPES(LATTR.TYPTR, GATTR.TYPTR)) {
       COMPARISON(LATTR, LOP);
+      if (TAUTOLOGY) CHECKTAUTOLOGY(LRANGE, LOP, RRANGE, OPLINE, OPCOL);
     } else {
       ERROR(129);
     }
@@ -191,6 +315,12 @@ void STRINGFACTOR() {
 void IDENTFACTOR(SETOFSYS FSYS) {
   IDENTPTR LCP;
   SEARCHID(SETOFIDS{KONST, VARS, FUNC}, LCP);
+  // -Wuninitialized: a variable's value is taken here, unless it is a var
+  // argument, which is stored into.
+  if (WARNS(WUNINITIALIZED)) {
+    if (LCP->KLASS == VARS && !VARARGUMENT) READLOCAL(LCP);
+    VARARGUMENT = false;
+  }
   INSYMBOL();
   if (LCP->KLASS == FUNC) {
     CALL(FSYS, LCP);

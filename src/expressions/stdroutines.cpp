@@ -9,6 +9,8 @@
 #include "listing/diagnostics.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
+#include "listing/warnings.h"
+#include "statements/assigned.h"
 #include "statements/body.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
@@ -81,6 +83,7 @@ void READPROC(SETOFSYS FSYS, int LKEY) {
         TARGETHERE();
         VARIABLE(FSYS + SETOFSYS{COMMA, RPARENT});
         ASSIGNEDVARIABLE();
+        if (!LASTSELECTED && WARNS(WUNINITIALIZED)) SETLOCAL(LASTVARIABLE);
         LOADADDRESS();
         const STRUCTPTR LSP = GATTR.TYPTR;
         if (LSP != nullptr && LSP->FORM <= SUBRANGE) {

@@ -181,6 +181,9 @@ void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
   // Taken for a read; an assignment takes that back (ASSIGNEDVARIABLE).
   const std::uint8_t READBEFORE = FCP->USES & USEDREAD;
   FCP->USES |= USEDREAD;
+  // A variable of an outer routine reached from an inner one may be set by
+  // a call: its own routine does not watch it (-Wuninitialized).
+  if (WARNS(WUNINITIALIZED) && FCP->VLEV < LEVEL) FCP->OUTERUSE = true;
   HEAD(FCP);
   TEST1(SELECTSYS + FSYS, 59);
   bool SELECTED = false, DEREF = false;

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "scanner/scanner.h"
+#include "symbols/stdenv.h"
 
 const char* const WARNINGNAMES[WARNINGCOUNT] = {
     "long-line", "pointer-binding", "name-length", "unused", "unused-but-set", "return",
-    "unreachable", "empty-body", "self-assign", "for-assign", "case-range",
+    "unreachable", "empty-body", "self-assign", "for-assign", "case-range", "uninitialized",
+    "tautological", "limits",
 };
 
 WARNINGBITS WARNINGSET;
@@ -21,6 +23,8 @@ char COMMENTOPEN;
 int MISWORDLINE, MISWORDCOLUMN;
 std::string MISWORD;
 std::unordered_map<const IDENTIFIER*, std::string> LONGSPELLINGS;
+int LARGESTFRAME;
+const IDENTIFIER* LARGESTFRAMEOF;
 
 namespace {  // this compiler's own helpers
 
@@ -108,6 +112,15 @@ std::string SPELLINGAT(int FIRST, int LENGTH) {
     TEXT += C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
   }
   return TEXT;
+}
+
+std::string VALUETEXT(STRUCTPTR LSP, std::int32_t VALUE) {
+  const STRUCTPTR BASE = LSP->FORM == SUBRANGE && LSP->STYPE != nullptr ? LSP->STYPE : LSP;
+  if (BASE == CHARPTR && VALUE >= 32 && VALUE < 127) return std::string("'") + static_cast<char>(VALUE) + "'";
+  if (BASE->FORM == SCALAR && BASE != INTPTR && BASE != CHARPTR)
+    for (IDENTPTR LCP = BASE->FSTFLD; LCP != nullptr; LCP = LCP->NEXT)
+      if (LCP->VALUES.IVAL == VALUE) return SPELLINGOF(LCP);
+  return std::to_string(VALUE);
 }
 
 std::string_view NAMETEXT(const ALPHA& NAME) {
@@ -251,7 +264,43 @@ void REPORTUNUSED(IDENTPTR ROOT) {
   }
 }
 
+void FRAMELIMIT(const IDENTIFIER* FPROCP, int FRAME) {
+  if (FRAME > LARGESTFRAME) {
+    LARGESTFRAME = FRAME;
+    LARGESTFRAMEOF = LEVEL > 1 ? FPROCP : nullptr;
+  }
+  if (LEVEL > 1 && FRAME > FRAMEWARNING && FPROCP->DECLLINE > 0)
+    WARNING(WLIMITS, FPROCP->DECLLINE, FPROCP->DECLCOL,
+            "the frame of '" + SPELLINGOF(FPROCP) + "' takes " + std::to_string(FRAME) + " bytes, more than " +
+                std::to_string(FRAMEWARNING) + ": a quarter of a small target's 16 KiB memory");
+}
+
+namespace {  // this compiler's own helpers
+
+// "USED of MOST WHAT (P %)", and whether USED passes 90 % of MOST.
+std::string FIGURE(long long USED, long long MOST, const std::string& WHAT, bool& NEAR) {
+  NEAR = NEAR || USED * 10 > MOST * 9;
+  return std::to_string(USED) + " of " + std::to_string(MOST) + " " + WHAT + " (" + std::to_string(USED * 100 / MOST) +
+         " %)";
+}
+
+}  // namespace
+
+void PROGRAMLIMITS(int CODEBYTES, int ROUTINES, int MAXCODEBYTES, int MAXROUTINES, int MAXDATABYTES) {
+  bool NEAR = false;
+  std::string TEXT = "the program is near the target's limits: code " +
+                     FIGURE(CODEBYTES, MAXCODEBYTES, "bytes", NEAR) + ", " +
+                     FIGURE(ROUTINES, MAXROUTINES, "routines", NEAR) + ", largest data area " +
+                     FIGURE(LARGESTFRAME, MAXDATABYTES, "bytes", NEAR);
+  if (!NEAR) return;
+  TEXT += LARGESTFRAMEOF != nullptr ? ", the frame of '" + SPELLINGOF(LARGESTFRAMEOF) + "'" : ", the program's globals";
+  const bool HERE = SYMLINE == LINECOUNT && SYMSTART >= 1;
+  WARNING(WLIMITS, LINECOUNT, HERE ? PLACECOLUMN(SYMSTART) : 1, TEXT);
+}
+
 void RESETWARNINGS() {
+  LARGESTFRAME = 0;
+  LARGESTFRAMEOF = nullptr;
   WARNINGSET = 0;
   RESETTEXT(WARNINGTEXT);
   WARNOUT = &WARNINGTEXT;

@@ -19,7 +19,7 @@
 enum WARNINGKIND : std::uint8_t {
   WLONGLINE, WPOINTERBINDING, WNAMELENGTH,
   WUNUSED, WUNUSEDBUTSET, WRETURN, WUNREACHABLE, WEMPTYBODY,
-  WSELFASSIGN, WFORASSIGN, WCASERANGE,
+  WSELFASSIGN, WFORASSIGN, WCASERANGE, WUNINITIALIZED, WTAUTOLOGICAL, WLIMITS,
   WARNINGCOUNT
 };
 using WARNINGBITS = std::uint32_t;
@@ -60,6 +60,9 @@ int PLACECOLUMN(int INDEX);
 
 // A name as written, lower case: the characters from LINE[FIRST] on.
 std::string SPELLINGAT(int FIRST, int LENGTH);
+// A value of the ordinal type LSP in the program's words: a character
+// quoted, an enumeration's constant by name, else the number.
+std::string VALUETEXT(STRUCTPTR LSP, std::int32_t VALUE);
 // A held name without its blanks.
 std::string_view NAMETEXT(const ALPHA& NAME);
 
@@ -103,5 +106,19 @@ void CHECKSPELLING(const IDENTIFIER* FOUND);
 // -Wunused, -Wunused-but-set: the names declared in the scope tree ROOT,
 // once its block is compiled, in the order they were declared.
 void REPORTUNUSED(IDENTPTR ROOT);
+
+// -Wlimits: the largest frame of the program so far (its globals are one),
+// noted by FRAMELIMIT after each body: bytes and routine.
+extern int LARGESTFRAME;
+extern const IDENTIFIER* LARGESTFRAMEOF;  // nullptr: the program's globals
+// A frame larger than this is a warning: a quarter of the 16 KiB memory of
+// the 6502 port, whose stack holds every open frame.
+constexpr int FRAMEWARNING = 4096;
+// After the body of FPROCP, whose frame takes FRAME bytes (the program's:
+// its globals), at LEVEL.
+void FRAMELIMIT(const IDENTIFIER* FPROCP, int FRAME);
+// At the program's end: one warning with the figures when the code, the
+// routines or the largest frame take more than 90 % of what the target holds.
+void PROGRAMLIMITS(int CODEBYTES, int ROUTINES, int MAXCODEBYTES, int MAXROUTINES, int MAXDATABYTES);
 
 void RESETWARNINGS();

@@ -3,6 +3,8 @@
 #include "declarations/procedures.h"
 #include "declarations/recovery.h"
 #include "declarations/types.h"
+#include "listing/warnings.h"
+#include "statements/assigned.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
 #include "statements/generators.h"
@@ -38,8 +40,10 @@ void BODY(SETOFSYS FSYS, IDENTPTR FPROCP) {
   const int FRAMESIZE = FORWARDGEN(ENT);
   COPYVALUEPARAMETERS(FPROCP);
   LCMAX = LC;
+  if (WARNS(WUNINITIALIZED)) WATCHLOCALS(DISPLAY[TOP]);
   STATEMENTSEQUENCE(FSYS + SETOFSYS{ENDSY});
   INTEST(ENDSY, 13);
   BYTEGEN(RET);
   PLANTADDRESS(FRAMESIZE, LCMAX - LCAFTERMARKSTACK);
+  if (WARNS(WLIMITS)) FRAMELIMIT(FPROCP, LCMAX);
 }

@@ -13,6 +13,7 @@
 #include "symbols/stdenv.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
+#include "statements/assigned.h"
 #include "statements/generators.h"
 #include "statements/statement.h"
 
@@ -65,17 +66,6 @@ bool CASETABLEGEN(std::size_t FIRST, int DUPLICATES, int& OTHERWISE) {
   return true;
 }
 
-// -Wcase-range: a label's value in the words of the selector's type LSP:
-// a character quoted, an enumeration's constant by name, else the number.
-std::string LABELTEXT(STRUCTPTR LSP, std::int32_t VALUE) {
-  STRUCTPTR BASE = LSP->FORM == SUBRANGE && LSP->STYPE != nullptr ? LSP->STYPE : LSP;
-  if (BASE == CHARPTR && VALUE >= 32 && VALUE < 127) return std::string("'") + static_cast<char>(VALUE) + "'";
-  if (BASE->FORM == SCALAR && BASE != INTPTR && BASE != CHARPTR)
-    for (IDENTPTR LCP = BASE->FSTFLD; LCP != nullptr; LCP = LCP->NEXT)
-      if (LCP->VALUES.IVAL == VALUE) return SPELLINGOF(LCP);
-  return std::to_string(VALUE);
-}
-
 // A label outside the values the selector's type LSP holds: its element is
 // never chosen.
 void CHECKLABEL(STRUCTPTR LSP, std::int32_t VALUE, int LINENO, int COLUMN) {
@@ -84,8 +74,8 @@ void CHECKLABEL(STRUCTPTR LSP, std::int32_t VALUE, int LINENO, int COLUMN) {
   GETBOUNDS(LSP, LMIN, LMAX);
   if (VALUE >= LMIN && VALUE <= LMAX) return;
   WARNING(WCASERANGE, LINENO, COLUMN,
-          "case label " + LABELTEXT(LSP, VALUE) + " is outside the selector's range " + LABELTEXT(LSP, LMIN) +
-              ".." + LABELTEXT(LSP, LMAX));
+          "case label " + VALUETEXT(LSP, VALUE) + " is outside the selector's range " + VALUETEXT(LSP, LMIN) +
+              ".." + VALUETEXT(LSP, LMAX));
 }
 
 }  // namespace
@@ -106,6 +96,11 @@ void CASESTATEMENT(SETOFSYS FSYS) {
     LSP = nullptr;
   }
   INTEST(OFSY, 8);
+  // -Wuninitialized: a path for each element and the else part, or for the
+  // selector no label names, which does nothing.
+  const bool FLOW = WARNS(WUNINITIALIZED);
+  FLOWJOIN PATHS;
+  if (FLOW) FORKFLOW(PATHS);
   const std::size_t LABELMARK = CASEARENA.size();  // this statement's labels follow
   std::unordered_set<long long> SEEN;
   int DUPLICATES = 0;
@@ -136,6 +131,7 @@ void CASESTATEMENT(SETOFSYS FSYS) {
     INTEST(COLON, 5);
     do STATEMENT(FSYS + SETOFSYS{SEMICOLON, ELSESY});
     while (IN(SY, STATBEGSYS));
+    if (FLOW) ENDPATH(PATHS);
     if (LABELLED) GENUJPENT(UJP, ENDJUMPADDR);
     MORE = SY == SEMICOLON;
     if (MORE) {
@@ -152,6 +148,10 @@ void CASESTATEMENT(SETOFSYS FSYS) {
     do STATEMENT(FSYS + SETOFSYS{SEMICOLON});
     while (IN(SY, STATBEGSYS));
     GENUJPENT(UJP, ENDJUMPADDR);
+  }
+  if (FLOW) {
+    ENDPATH(PATHS);
+    JOINFLOW(PATHS);
   }
   PATCHHERE(ENDJUMP);
   CASEARENA.resize(LABELMARK);

@@ -11,6 +11,7 @@
 #include "listing/warnings.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
+#include "statements/assigned.h"
 #include "statements/casestat.h"
 #include "statements/generators.h"
 #include "symbols/stdenv.h"
@@ -88,6 +89,7 @@ void STATEMENT(SETOFSYS FSYS) {
   }
   RELEASEARENAS(MARK);
   FLOWENDED = ENDS;
+  if (ENDS && WARNS(WUNINITIALIZED)) ENDFLOW();
 }
 
 // sequence -> statement { ";" statement }, each statement followed by FSYS
@@ -176,6 +178,8 @@ void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
       LOADADDRESS();
   }
   if (LATTR.TYPTR != nullptr && GATTR.TYPTR != nullptr) STOREVALUE(LATTR);
+  // Set once the value is taken: "x := x + 1" reads x first.
+  if (WHOLE && FCP->KLASS == VARS && WARNS(WUNINITIALIZED)) SETLOCAL(FCP);
 }
 
 // if -> IF expression THEN statement [ ELSE statement ]
@@ -184,7 +188,12 @@ void IFSTATEMENT(SETOFSYS FSYS) {
   const int FALSEJUMP = FALSEJUMPGEN(0);
   INTEST(THENSY, 52);
   EMPTYBODY("then");
+  // -Wuninitialized: two paths, the else one empty when there is no else.
+  const bool FLOW = WARNS(WUNINITIALIZED);
+  FLOWJOIN PATHS;
+  if (FLOW) FORKFLOW(PATHS);
   STATEMENT(FSYS + SETOFSYS{ELSESY});
+  if (FLOW) ENDPATH(PATHS);
   if (SY == ELSESY) {
     const int EXITJUMP = FORWARDGEN(UJP);
     PATCHHERE(FALSEJUMP);
@@ -195,6 +204,10 @@ void IFSTATEMENT(SETOFSYS FSYS) {
   } else {
     PATCHHERE(FALSEJUMP);
   }
+  if (FLOW) {
+    ENDPATH(PATHS);
+    JOINFLOW(PATHS);
+  }
 }
 
 // while -> WHILE expression DO statement
@@ -204,7 +217,16 @@ void WHILESTATEMENT(SETOFSYS FSYS) {
   const int EXITJUMP = FALSEJUMPGEN(0);
   INTEST(DOSY, 54);
   EMPTYBODY("while");
+  // -Wuninitialized: the body may run no time at all.
+  const bool FLOW = WARNS(WUNINITIALIZED);
+  FLOWJOIN PATHS;
+  if (FLOW) FORKFLOW(PATHS);
   STATEMENT(FSYS);
+  if (FLOW) {
+    ENDPATH(PATHS);
+    ENDPATH(PATHS);
+    JOINFLOW(PATHS);
+  }
   GENUJPENT(UJP, TOP);
   PATCHHERE(EXITJUMP);
 }
@@ -308,7 +330,23 @@ void FORSTATEMENT(SETOFSYS FSYS) {
     CONTROL->USES |= FORCONTROL;
     FORLOOPS.push_back({CONTROL, FORLINE});
   }
+  // -Wuninitialized: the loop sets its control variable once the bounds
+  // are taken; the body may run no time at all.
+  const bool FLOW = WARNS(WUNINITIALIZED);
+  FLOWJOIN PATHS;
+  if (FLOW) {
+    if (CONTROL != nullptr) {
+      if (CONTROL->VLEV < LEVEL) CONTROL->OUTERUSE = true;
+      SETLOCAL(CONTROL);
+    }
+    FORKFLOW(PATHS);
+  }
   STATEMENT(FSYS);
+  if (FLOW) {
+    ENDPATH(PATHS);
+    ENDPATH(PATHS);
+    JOINFLOW(PATHS);
+  }
   if (MARKED) {
     CONTROL->USES = static_cast<std::uint8_t>((CONTROL->USES & ~FORCONTROL) | WASCONTROL);
     FORLOOPS.pop_back();

@@ -117,6 +117,10 @@ struct IDENTIFIER {
   // Where the name was declared (line 0: a standard name), and what the
   // warnings learn of its uses (USEBIT).
   std::int32_t DECLLINE = 0;
+  // -Wuninitialized: a local's number among its routine's watched ones
+  // (from 1; 0 when not watched), and whether an inner routine reaches it.
+  std::int32_t LOCALNO = 0;
+  bool OUTERUSE = false;
   std::uint16_t DECLCOL = 0;
   std::uint8_t USES = 0;
   bool FORWDECL = false;

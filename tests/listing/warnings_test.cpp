@@ -123,6 +123,42 @@ std::vector<FIXTURE> FIXTURES() {
       {"case-range", "program p;\nvar s: 1..5;\nbegin\n  s := 1;\n  case s of\n    1: writeln(1);\n    7: writeln(7)\n  end\nend.\n",
        {{7, 5, "case label 7 is outside the selector's range 1..5"}},
        "program p;\nvar s: 1..5;\nbegin\n  s := 1;\n  case s of\n    1: writeln(1);\n    5: writeln(5)\n  end\nend.\n"},
+      // A branch without the assignment, a loop's body that may not run, a
+      // case whose selector no label names; once for each variable. The near
+      // misses: a var argument, read, both branches, a repeat's body, a
+      // branch that halts, a global, a local an inner routine sets.
+      {"uninitialized",
+       "program p;\nprocedure q;\nvar a, b: integer;\nbegin\n  if a > 0 then b := 1;\n  writeln(b, a)\nend;\n"
+       "begin q end.\n",
+       {{5, 6, "variable 'a' may be read before it is assigned"}, {6, 11, "variable 'b' may be read before it is assigned"}},
+       "program p;\nvar g: integer;\nprocedure r(var v: integer);\nbegin v := 1 end;\nprocedure q;\n"
+       "var a, b, c, d, e, f: integer;\n  procedure s;\n  begin f := 1 end;\nbegin\n  r(a); read(b); s;\n"
+       "  if g > 0 then c := 1 else c := 2;\n  repeat d := 1 until d > 0;\n  if g > 0 then e := 1 else halt;\n"
+       "  writeln(a, b, c, d, e, f, g)\nend;\nbegin q end.\n"},
+      {"uninitialized",
+       "program p;\nprocedure q;\nvar i, k, m, n: integer;\nbegin\n  for i := 1 to 3 do k := i;\n"
+       "  while k > 0 do m := 1;\n  case 1 of 1: n := 1 end;\n  writeln(m, n, k + i)\nend;\nbegin q end.\n",
+       {{6, 9, "variable 'k' may be read before it is assigned"},
+        {8, 11, "variable 'm' may be read before it is assigned"},
+        {8, 14, "variable 'n' may be read before it is assigned"}},
+       "program p;\nprocedure q;\nvar i, k, m, n: integer;\nbegin\n  k := 0;\n  for i := 1 to 3 do k := k + i;\n"
+       "  case k of 1: n := 1; 2: exit otherwise n := 2 end;\n  repeat if k > 0 then exit; m := 1 until true;\n"
+       "  writeln(k, n, m, i)\nend;\nbegin q end.\n"},
+      // Bounds counted by hand: the operator's place, the variable's range.
+      {"tautological",
+       "program p;\nvar b: 1..10; c: '0'..'9';\nbegin\n  read(b, c);\n  if b > 20 then writeln(1);\n"
+       "  if c in ['+', '-'] then writeln(2);\n  if 0 < b then writeln(3);\n  if b in [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] then writeln(4)\nend.\n",
+       {{5, 8, "the comparison is always false: no value of 1..10 is > 20"},
+        {6, 8, "'in' is always false: no element of the set lies in '0'..'9'"},
+        {7, 8, "the comparison is always true: every value of 1..10 is > 0"},
+        {8, 8, "'in' is always true: every value of 1..10 is in the set"}},
+       "program p;\nvar b: 1..10; c: '0'..'9'; k: integer;\nbegin\n  read(b, c, k);\n  if b > 5 then writeln(1);\n"
+       "  if c in ['0', '+'] then writeln(2);\n  if 1 > 2 then writeln(3);\n  if (b = 10) or (k > 20) or (b <= k) then writeln(4)\nend.\n"},
+      // A frame of 2100 integers and the 6 bytes of its mark: 4206 bytes;
+      // 2040 take 4086, under the 4096 of a quarter of 16 KiB.
+      {"limits", "program p;\nprocedure q;\nvar a: array [1..2100] of integer;\nbegin a[1] := 1; writeln(a[1]) end;\nbegin q end.\n",
+       {{2, 11, "the frame of 'q' takes 4206 bytes, more than 4096: a quarter of a small target's 16 KiB memory"}},
+       "program p;\nprocedure q;\nvar a: array [1..2040] of integer;\nbegin a[1] := 1; writeln(a[1]) end;\nbegin q end.\n"},
   };
 }
 
@@ -136,6 +172,42 @@ TEST(Warnings, EachAtItsPlaceAndNotOnItsNearMiss) {
   }
   // Every warning has its fixture.
   for (const char* NAME : WARNINGNAMES) EXPECT_TRUE(COVERED.contains(NAME)) << NAME;
+}
+
+// -Wlimits at the program's end, at its final ".": one warning with the
+// figures once one of them passes 90 % (229.5 of 255 routines, 29490.3 of
+// 32767 bytes); the code's own figure is matched, not counted.
+TEST(Warnings, LimitsAtTheProgramsEnd) {
+  auto ROUTINES = [](int N) {
+    std::string SOURCE = "program p;\n";
+    for (int I = 0; I < N; ++I) SOURCE += "procedure q" + std::to_string(I) + ";\nbegin end;\n";
+    SOURCE += "begin\n";
+    for (int I = 0; I < N; ++I) SOURCE += "  q" + std::to_string(I) + ";\n";
+    return SOURCE + "end.\n";
+  };
+  const struct {
+    std::string SOURCE;
+    int LINE, COLUMN;  // 0: no warning
+    std::string FIGURES;
+  } CASES[] = {
+      {ROUTINES(229), 0, 0, ""},
+      {ROUTINES(230), 2 * 230 + 2 + 230 + 1, 4, R"(230 of 255 routines \(90 %\), largest data area 6 of 32767 bytes \(0 %\), the frame of 'q0')"},
+      {"program p;\nvar g: array [1..15000] of integer;\nbegin g[1] := 1; writeln(g[1])\nend.\n", 4, 4,
+       R"(0 of 255 routines \(0 %\), largest data area 30006 of 32767 bytes \(91 %\), the program's globals)"},
+      {"program p;\nvar g: array [1..14700] of integer;\nbegin g[1] := 1; writeln(g[1])\nend.\n", 0, 0, ""},
+  };
+  for (const auto& C : CASES) {
+    std::vector<PLACED> FOUND = WARNINGSNAMED(C.SOURCE, "limits");
+    if (C.LINE == 0) {
+      EXPECT_EQ(FOUND, std::vector<PLACED>{}) << C.SOURCE;
+      continue;
+    }
+    ASSERT_EQ(FOUND.size(), 1u) << C.SOURCE;
+    EXPECT_EQ(FOUND[0].LINE, C.LINE);
+    EXPECT_EQ(FOUND[0].COLUMN, C.COLUMN);
+    EXPECT_TRUE(std::regex_match(FOUND[0].TEXT, std::regex(R"(the program is near the target's limits: code \d+ of 32767 bytes \(\d %\), )" + C.FIGURES)))
+        << FOUND[0].TEXT;
+  }
 }
 
 // The flags choose: a default-on warning without any flag, none with the
