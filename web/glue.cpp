@@ -23,7 +23,8 @@ namespace {
 // What the script reads back after a call, by number (the script knows the
 // same numbers).
 enum SLOT {
-  OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, DIAGNOSTICSTEXT, OBJECTNAMETEXT, NRSLOTS
+  OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, DIAGNOSTICSTEXT, OBJECTNAMETEXT,
+  WARNINGSTEXT, NRSLOTS
 };
 std::string SLOTS[NRSLOTS];
 long long LASTSTEPS = 0;
@@ -101,7 +102,9 @@ EMSCRIPTEN_KEEPALIVE int kv_textlength(int N) { return static_cast<int>(SLOTS[N]
 // korvalen -g NAME: the object file, listing, console and map of SOURCE,
 // the name korvalen gives the object file, and the diagnostics, one a line
 // as LINE, COLUMN, NUMBER and TEXT separated by tabs (number 0 for a
-// premature end). The console is the whole of what the executable writes to
+// premature end); and the warnings (the default ones) with their notes, one a
+// line as LINE, COLUMN, KIND (warning or note), NAME and TEXT. The console is
+// the whole of what the executable writes to
 // standard output: its banner, the compilation's report and, for a failure,
 // the failure's line.
 EMSCRIPTEN_KEEPALIVE int kv_compile(const char* NAME, int NAMELENGTH, const char* SOURCE, int SOURCELENGTH) {
@@ -109,7 +112,7 @@ EMSCRIPTEN_KEEPALIVE int kv_compile(const char* NAME, int NAMELENGTH, const char
   OPTIONS.MAP = true;
   COMPILATION C = COMPILESTRING(std::string(SOURCE, static_cast<std::size_t>(SOURCELENGTH)),
                                 std::string(NAME, static_cast<std::size_t>(NAMELENGTH)), OPTIONS);
-  std::ostringstream CONSOLE, DIAGNOSTICS;
+  std::ostringstream CONSOLE, DIAGNOSTICS, WARNINGS;
   WRITEBANNER(CONSOLE);
   CONSOLE << C.CONSOLE;
   if (C.RESULT.STATUS != EXITCOMPILED) CONSOLE << C.RESULT.FAILURE << '\n';
@@ -121,6 +124,10 @@ EMSCRIPTEN_KEEPALIVE int kv_compile(const char* NAME, int NAMELENGTH, const char
   SLOTS[MAPTEXT] = std::move(C.MAP);
   SLOTS[DIAGNOSTICSTEXT] = std::move(DIAGNOSTICS).str();
   SLOTS[OBJECTNAMETEXT] = std::move(C.OBJECTNAME);
+  for (const DIAGNOSTIC& W : C.WARNINGS)
+    WARNINGS << W.LINE << '\t' << W.COLUMN << '\t' << (W.KIND == SEVERITY::NOTE ? "note" : "warning") << '\t' << W.NAME
+             << '\t' << W.TEXT << '\n';
+  SLOTS[WARNINGSTEXT] = std::move(WARNINGS).str();
   return C.RESULT.STATUS;
 }
 

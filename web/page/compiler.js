@@ -22,8 +22,9 @@
   }
 
   // korvalen.compile: what korvalen -g NAME writes, the diagnostics as
-  // {line, column, number, text} (number 0 for a premature end), and the
-  // object file's name.
+  // {line, column, number, text} (number 0 for a premature end), the
+  // warnings as {line, column, kind, name, text} (kind "warning", or "note"
+  // for one belonging to the line before), and the object file's name.
   P.compile = function (name, source) {
     requireLoaded();
     name = String(name);
@@ -38,7 +39,11 @@
         var f = line.split('\t');
         return { line: Number(f[0]), column: Number(f[1]), number: Number(f[2]), text: f.slice(3).join('\t') };
       }),
-      objectName: P.slot(P.SLOT.objectName)
+      objectName: P.slot(P.SLOT.objectName),
+      warnings: P.slot(P.SLOT.warnings).split('\n').filter(Boolean).map(function (line) {
+        var f = line.split('\t');
+        return { line: Number(f[0]), column: Number(f[1]), kind: f[2], name: f[3], text: f.slice(4).join('\t') };
+      })
     };
     if (status === 0) P.remember(result.object, result.map, result.objectName);
     return result;

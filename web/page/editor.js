@@ -24,18 +24,20 @@
       probe.remove();
       return width || 8;
     })();
-    var editorErrors = {};  // line -> its messages, until the text changes
+    var editorErrors = {};    // line -> its messages, until the text changes
+    var editorWarnings = {};  // the same for warnings
     var gutterState = '';
 
     function renderGutter() {
       var n = P.lineCount(ui.source.value);
-      var state = n + ':' + Object.keys(editorErrors).join(',');
+      var state = n + ':' + Object.keys(editorErrors).join(',') + ':' + Object.keys(editorWarnings).join(',');
       if (state === gutterState) return;
       gutterState = state;
       var parts = new Array(n);
       for (var i = 1; i <= n; i++) {
-        parts[i - 1] = editorErrors[i]
-          ? '<span class="bad" data-line="' + i + '" title="' + P.escapeHtml(editorErrors[i].join('\n')) + '">' + i + '</span>'
+        var marked = editorErrors[i] ? ['bad', editorErrors[i]] : editorWarnings[i] ? ['warn', editorWarnings[i]] : null;
+        parts[i - 1] = marked
+          ? '<span class="' + marked[0] + '" data-line="' + i + '" title="' + P.escapeHtml(marked[1].join('\n')) + '">' + i + '</span>'
           : String(i);
       }
       ui.gutter.innerHTML = parts.join('\n');
@@ -46,9 +48,12 @@
       Object.keys(editorErrors).forEach(function (line) {
         html += '<div style="top:' + (padTop + (line - 1) * lineHeight) + 'px"></div>';
       });
+      Object.keys(editorWarnings).forEach(function (line) {
+        if (!editorErrors[line]) html += '<div class="warn" style="top:' + (padTop + (line - 1) * lineHeight) + 'px"></div>';
+      });
       var here = cursorPlace().line;
       html += '<div class="here" style="top:' + (padTop + (here - 1) * lineHeight) + 'px;' +
-        (editorErrors[here] ? 'display:none' : '') + '"></div>';
+        (editorErrors[here] || editorWarnings[here] ? 'display:none' : '') + '"></div>';
       ui.marks.innerHTML = html;
     }
 
@@ -113,6 +118,7 @@
     P.setSource = function (text) {
       ui.source.value = text;
       editorErrors = {};
+      editorWarnings = {};
       ui.source.scrollTop = 0;
       ui.source.setSelectionRange(0, 0);
       renderGutter();
@@ -120,11 +126,16 @@
       showPosition();
     };
 
-    // The lines to mark, each with its messages, from a compilation.
-    P.markErrors = function (diagnostics) {
+    // The lines to mark, each with its messages, from a compilation: its
+    // errors, and its warnings in their own colour.
+    P.markErrors = function (diagnostics, warnings) {
       editorErrors = {};
+      editorWarnings = {};
       diagnostics.forEach(function (d) {
         (editorErrors[d.line] = editorErrors[d.line] || []).push(d.column + ': ' + d.number + ' ' + d.text);
+      });
+      (warnings || []).forEach(function (w) {
+        (editorWarnings[w.line] = editorWarnings[w.line] || []).push(w.column + ': ' + w.kind + ': ' + w.text);
       });
       renderGutter();
       renderMarks();
@@ -135,6 +146,7 @@
     ui.source.addEventListener('scroll', syncScroll);
     ui.source.addEventListener('input', function () {
       if (Object.keys(editorErrors).length) editorErrors = {};
+      if (Object.keys(editorWarnings).length) editorWarnings = {};
       renderGutter();
       showPosition();
       P.saveSoon();

@@ -58,7 +58,7 @@
           (P.escapeHtml(P.shown(lines[i])) || ' ') + '\n</span>');
       }
       ui.views.listing.innerHTML = html.join('');
-      P.markErrors(found.diagnostics);
+      P.markErrors(found.diagnostics, result.warnings);
 
       var problems = '';
       if (found.diagnostics.length || found.summary.indexOf('Premature') === 0) {
@@ -70,6 +70,13 @@
       } else if (found.summary) {
         problems = '<div class="summary ok">' + P.escapeHtml(found.summary) + '</div>';
       }
+      // The warnings after the errors, a note with the warning before it.
+      result.warnings.forEach(function (w, i) {
+        var note = w.kind === 'note';
+        problems += '<button class="diagnostic ' + (note ? 'note' : 'warning') + '" data-warning="' + i + '">' +
+          '<span class="where">line ' + w.line + ', column ' + w.column + '</span>  ' + (note ? 'note: ' : '') +
+          P.escapeHtml(P.shown(w.text)) + (w.name ? ' [-W' + P.escapeHtml(w.name) + ']' : '') + '</button>';
+      });
       ui.problems.innerHTML = problems;
     }
 
@@ -82,9 +89,11 @@
     }
 
     function goToDiagnostic(event) {
-      var holder = event.target.closest && event.target.closest('[data-diagnostic]');
+      var holder = event.target.closest && event.target.closest('[data-diagnostic], [data-warning]');
       if (!holder || !P.lastCompile) return;
-      var d = P.lastCompile.found.diagnostics[Number(holder.getAttribute('data-diagnostic'))];
+      var d = holder.hasAttribute('data-warning')
+        ? P.lastCompile.result.warnings[Number(holder.getAttribute('data-warning'))]
+        : P.lastCompile.found.diagnostics[Number(holder.getAttribute('data-diagnostic'))];
       if (d) P.moveCursor(d.line, d.column);
     }
     ui.problems.addEventListener('click', goToDiagnostic);

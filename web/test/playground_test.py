@@ -229,6 +229,18 @@ class Playground:
                                        " && document.getElementById('runstate').textContent !== 'running…'"))
 
 
+def native_warnings(diagnostics):
+    """(line, column, name) of each warning the native compiler wrote:
+    NAME:LINE:COLUMN: warning: text [-WNAME]."""
+    found = []
+    for text in diagnostics.decode('latin-1').splitlines():
+        place, _, rest = text.partition(': warning: ')
+        if rest.endswith(']') and '[-W' in rest:
+            _, line, column = place.rsplit(':', 2)
+            found.append((int(line), int(column), rest[rest.rindex('[-W') + 3:-1]))
+    return found
+
+
 def same_as_native(checks, page, native, label, name, source, input_bytes, steps):
     """Compiles and runs one program both ways and compares everything."""
     made = native.compile(name, source)
@@ -240,6 +252,8 @@ def same_as_native(checks, page, native, label, name, source, input_bytes, steps
     checks.same([(d['line'], d['column'], d['number']) for d in got['diagnostics'] if d['number'] > 0],
                 native_errors(made['diagnostics']), label + ': diagnostics')
     checks.same(got['objectName'], made['objname'], label + ': object name')
+    checks.same([(w['line'], w['column'], w['name']) for w in got['warnings'] if w['kind'] == 'warning'],
+                native_warnings(made['diagnostics']), label + ': warnings')
     dumped = page.dump(got['object'])
     shown = from_page(dumped['listing'])
     if dumped['reason']:
@@ -341,6 +355,35 @@ def check_error_compile(checks, page, native, site):
     page.js("document.querySelector('#listing .errline').scrollIntoView({block: 'center'});")
     page.driver.save_screenshot(str(site / 'screenshot.png'))
     print('screenshot: %s' % (site / 'screenshot.png'), flush=True)
+
+
+def check_warning_compile(checks, page, native):
+    """A program with a warning the compiler gives by default, compiled with
+    the button: the warning in the problem list and the gutter, at the
+    native compiler's line and column, and a click on it moves the cursor."""
+    source = 'program w(output);\nvar counter10: integer;\nbegin\n  counter11 := 5;\n  writeln(counter10:3)\nend.\n'
+    made = native.compile('w.pas', source.encode())
+    warnings = native_warnings(made['diagnostics'])
+    if not checks.expect(len(warnings) == 1 and warnings[0][2] == 'name-length',
+                         'the program has one -Wname-length warning natively', repr(warnings)):
+        return
+    line, column, _ = warnings[0]
+    page.set_field('name', 'w.pas')
+    page.set_field('source', source)
+    page.element('compile').click()
+    shown = page.js(
+        "return {warnings: Array.prototype.map.call(document.querySelectorAll('#problems .warning'), function (b) { return b.textContent; }),"
+        " gutter: Array.prototype.map.call(document.querySelectorAll('#gutter .warn'), function (s) { return s.getAttribute('data-line'); }),"
+        " marks: document.querySelectorAll('#marks div.warn').length};")
+    checks.expect(len(shown['warnings']) == 1 and ('line %d, column %d' % (line, column)) in shown['warnings'][0]
+                  and '[-Wname-length]' in shown['warnings'][0],
+                  'the problem list shows the warning at its line and column', repr(shown['warnings']))
+    checks.expect(shown['gutter'] == [str(line)] and shown['marks'] == 1, 'the editor marks the warning\'s line',
+                  repr(shown))
+    page.js("var s = document.getElementById('source'); s.setSelectionRange(0, 0); s.blur();")
+    page.driver.find_element(By.CSS_SELECTOR, '#problems .warning').click()
+    place = page.js("var s = document.getElementById('source'); return s.selectionStart;")
+    checks.expect(place == offset_of(source, line, column), 'a click on the warning moves the cursor to it', repr(place))
 
 
 def check_runs(checks, page, native):
@@ -492,6 +535,7 @@ def main():
         check_ready(checks, page, 'first load')
         check_identical(checks, page, native, args.sample)
         check_error_compile(checks, page, native, site)
+        check_warning_compile(checks, page, native)
         check_runs(checks, page, native)
         check_reload(checks, page)
         check_ready(checks, page, 'reload')
