@@ -1,6 +1,8 @@
 #include "listing/warnings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "scanner/scanner.h"
 #include "symbols/stdenv.h"
@@ -99,8 +101,19 @@ void NOTEON(TEXTOUT& OUT, int LINENO, int COLUMN, std::string_view TEXT) {
 int PLACECOLUMN(int INDEX) {
   if (PLAINLINE != LINECOUNT) {
     PLAINLINE = LINECOUNT;
-    PLAINCOLUMNS = std::none_of(LINE.begin() + 1, LINE.begin() + 1 + LINELENGTH,
-                                [](unsigned char C) { return C == ATAB || C >= 0x80; });
+    // Eight bytes at a time: a byte of 128 or above sets its high bit, and
+    // a tab is a byte of the word XOR 0x09... that is zero.
+    constexpr std::uint64_t HIGH = 0x8080808080808080u, ONES = 0x0101010101010101u;
+    bool PLAIN = true;
+    int I = 1;
+    for (; PLAIN && I + 8 <= LINELENGTH + 1; I += 8) {
+      std::uint64_t W;
+      std::memcpy(&W, LINE.data() + I, sizeof W);
+      const std::uint64_t T = W ^ (ONES * ATAB);
+      PLAIN = (W & HIGH) == 0 && ((T - ONES) & ~T & HIGH) == 0;
+    }
+    for (; PLAIN && I <= LINELENGTH; ++I) PLAIN = LINE[static_cast<std::size_t>(I)] != ATAB && LINE[static_cast<std::size_t>(I)] < 0x80;
+    PLAINCOLUMNS = PLAIN;
   }
   return PLAINCOLUMNS ? INDEX : DISPLAYCOLUMN(INDEX);
 }
