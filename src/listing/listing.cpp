@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "listing/diagnostics.h"
@@ -188,40 +189,40 @@ int DISPLAYCOLUMN(int INDEX) {
   return COLUMN;
 }
 
-namespace {  // this compiler's own helpers
-
-// The escapes a terminal colours with, as editors' own compilers use them:
-// the place bold, "error" bold red.
-constexpr std::string_view BOLD = "\33[01m\33[K", RED = "\33[01;31m\33[K", PLAIN = "\33[m\33[K";
-
-}  // namespace
+void DIAGNOSTICLINE(TEXTOUT& OUT, int LINENO, int COLUMN, std::string_view KIND, std::string_view COLOUR,
+                    std::string_view TEXT, std::string_view TAG) {
+  if (DIAGNOSTICCOLOR) PUTTEXT(OUT, COLOURBOLD);
+  PUTTEXT(OUT, DIAGNOSTICNAME);
+  PUTCHAR(OUT, ':');
+  PUTNUMBER(OUT, LINENO, 1);
+  PUTCHAR(OUT, ':');
+  PUTNUMBER(OUT, COLUMN, 1);
+  PUTTEXT(OUT, ": ");
+  if (DIAGNOSTICCOLOR) {
+    PUTTEXT(OUT, COLOURPLAIN);
+    PUTTEXT(OUT, COLOUR);
+  }
+  PUTTEXT(OUT, KIND);
+  PUTCHAR(OUT, ':');
+  if (DIAGNOSTICCOLOR) PUTTEXT(OUT, COLOURPLAIN);
+  PUTCHAR(OUT, ' ');
+  PUTTEXT(OUT, TEXT);
+  if (!TAG.empty()) {
+    PUTTEXT(OUT, " [");
+    if (DIAGNOSTICCOLOR) PUTTEXT(OUT, COLOUR);
+    PUTTEXT(OUT, TAG);
+    if (DIAGNOSTICCOLOR) PUTTEXT(OUT, COLOURPLAIN);
+    PUTCHAR(OUT, ']');
+  }
+  PUTCHAR(OUT, '\n');
+}
 
 void DIAGNOSE(int LINENO, int COLUMN, std::string_view TEXT, int NMR) {
   if (DIAGNOSTICLIST != nullptr) DIAGNOSTICLIST->push_back({NMR, LINENO, COLUMN, std::string(TEXT)});
   if (DIAGNOSTICS.STREAM == nullptr) return;
-  if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, BOLD);
-  PUTTEXT(DIAGNOSTICS, DIAGNOSTICNAME);
-  PUTCHAR(DIAGNOSTICS, ':');
-  PUTNUMBER(DIAGNOSTICS, LINENO, 1);
-  PUTCHAR(DIAGNOSTICS, ':');
-  PUTNUMBER(DIAGNOSTICS, COLUMN, 1);
-  PUTTEXT(DIAGNOSTICS, ": ");
-  if (DIAGNOSTICCOLOR) {
-    PUTTEXT(DIAGNOSTICS, PLAIN);
-    PUTTEXT(DIAGNOSTICS, RED);
-  }
-  PUTTEXT(DIAGNOSTICS, "error:");
-  if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, PLAIN);
-  PUTCHAR(DIAGNOSTICS, ' ');
-  PUTTEXT(DIAGNOSTICS, TEXT);
-  if (NMR > 0) {
-    PUTTEXT(DIAGNOSTICS, " [");
-    if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, RED);
-    PUTNUMBER(DIAGNOSTICS, NMR, 1);
-    if (DIAGNOSTICCOLOR) PUTTEXT(DIAGNOSTICS, PLAIN);
-    PUTCHAR(DIAGNOSTICS, ']');
-  }
-  PUTCHAR(DIAGNOSTICS, '\n');
+  char DIGITS[12];
+  const int N = NMR > 0 ? std::snprintf(DIGITS, sizeof DIGITS, "%d", NMR) : 0;
+  DIAGNOSTICLINE(DIAGNOSTICS, LINENO, COLUMN, "error", COLOURRED, TEXT, std::string_view(DIGITS, static_cast<std::size_t>(N)));
 }
 
 void BEGINLINE() {

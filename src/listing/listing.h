@@ -97,6 +97,16 @@ struct PREMATUREEND {};
 // The display column, from 1, of LINE[INDEX]: a tab moves to the next
 // multiple of 8, a UTF-8 continuation byte takes no column.
 int DISPLAYCOLUMN(int INDEX);
+// The escapes a terminal colours with, as editors' own compilers use them:
+// the place bold, "error" bold red, "warning" bold magenta, "note" bold cyan.
+constexpr std::string_view COLOURBOLD = "\33[01m\33[K", COLOURRED = "\33[01;31m\33[K",
+                           COLOURMAGENTA = "\33[01;35m\33[K", COLOURCYAN = "\33[01;36m\33[K",
+                           COLOURPLAIN = "\33[m\33[K";
+// One line "NAME:LINE:COLUMN: KIND: TEXT" to OUT and, when TAG is not
+// empty, " [TAG]" (the error's number, a warning's -WNAME), coloured for a
+// terminal with DIAGNOSTICCOLOR: the place bold, KIND and TAG in COLOUR.
+void DIAGNOSTICLINE(TEXTOUT& OUT, int LINENO, int COLUMN, std::string_view KIND, std::string_view COLOUR,
+                    std::string_view TEXT, std::string_view TAG);
 // One diagnostic: a line of DIAGNOSTICS, "NAME:LINE:COLUMN: error: TEXT"
 // and " [N]" when NMR is above 0, and an entry of DIAGNOSTICLIST, as far as
 // each is there.

@@ -30,39 +30,10 @@ const IDENTIFIER* LARGESTFRAMEOF;
 
 namespace {  // this compiler's own helpers
 
-// The escapes a terminal colours with, as editors' own compilers use them:
-// the place bold, "warning" bold magenta, "note" bold cyan.
-constexpr std::string_view BOLD = "\33[01m\33[K", MAGENTA = "\33[01;35m\33[K", CYAN = "\33[01;36m\33[K",
-                           PLAIN = "\33[m\33[K";
-
 // One line "NAME:LINE:COLUMN: KIND: TEXT" and, for a warning, " [-WNAME]".
 void WARNINGLINE(TEXTOUT& OUT, int LINENO, int COLUMN, std::string_view KIND, std::string_view COLOUR,
                  std::string_view TEXT, const char* NAME) {
-  if (DIAGNOSTICCOLOR) PUTTEXT(OUT, BOLD);
-  PUTTEXT(OUT, DIAGNOSTICNAME);
-  PUTCHAR(OUT, ':');
-  PUTNUMBER(OUT, LINENO, 1);
-  PUTCHAR(OUT, ':');
-  PUTNUMBER(OUT, COLUMN, 1);
-  PUTTEXT(OUT, ": ");
-  if (DIAGNOSTICCOLOR) {
-    PUTTEXT(OUT, PLAIN);
-    PUTTEXT(OUT, COLOUR);
-  }
-  PUTTEXT(OUT, KIND);
-  PUTCHAR(OUT, ':');
-  if (DIAGNOSTICCOLOR) PUTTEXT(OUT, PLAIN);
-  PUTCHAR(OUT, ' ');
-  PUTTEXT(OUT, TEXT);
-  if (NAME != nullptr) {
-    PUTTEXT(OUT, " [");
-    if (DIAGNOSTICCOLOR) PUTTEXT(OUT, MAGENTA);
-    PUTTEXT(OUT, "-W");
-    PUTTEXT(OUT, NAME);
-    if (DIAGNOSTICCOLOR) PUTTEXT(OUT, PLAIN);
-    PUTCHAR(OUT, ']');
-  }
-  PUTCHAR(OUT, '\n');
+  DIAGNOSTICLINE(OUT, LINENO, COLUMN, KIND, COLOUR, TEXT, NAME != nullptr ? "-W" + std::string(NAME) : std::string());
 }
 
 // The spellings of each name -Wname-length has warned of.
@@ -85,17 +56,17 @@ void WARNING(WARNINGKIND K, int LINENO, int COLUMN, std::string_view TEXT) {
   if (WARNINGLIST != nullptr)
     WARNINGLIST->push_back({0, LINENO, COLUMN, std::string(TEXT), SEVERITY::WARNING, WARNINGNAMES[K]});
   if (WARNOUT->STREAM != nullptr)
-    WARNINGLINE(*WARNOUT, LINENO, COLUMN, "warning", MAGENTA, TEXT, WARNINGNAMES[K]);
+    WARNINGLINE(*WARNOUT, LINENO, COLUMN, "warning", COLOURMAGENTA, TEXT, WARNINGNAMES[K]);
 }
 
 void NOTE(int LINENO, int COLUMN, std::string_view TEXT) {
   if (WARNINGLIST != nullptr) WARNINGLIST->push_back({0, LINENO, COLUMN, std::string(TEXT), SEVERITY::NOTE, ""});
-  if (WARNOUT->STREAM != nullptr) WARNINGLINE(*WARNOUT, LINENO, COLUMN, "note", CYAN, TEXT, nullptr);
+  if (WARNOUT->STREAM != nullptr) WARNINGLINE(*WARNOUT, LINENO, COLUMN, "note", COLOURCYAN, TEXT, nullptr);
 }
 
 void NOTEON(TEXTOUT& OUT, int LINENO, int COLUMN, std::string_view TEXT) {
   if (WARNINGLIST != nullptr) WARNINGLIST->push_back({0, LINENO, COLUMN, std::string(TEXT), SEVERITY::NOTE, ""});
-  if (OUT.STREAM != nullptr) WARNINGLINE(OUT, LINENO, COLUMN, "note", CYAN, TEXT, nullptr);
+  if (OUT.STREAM != nullptr) WARNINGLINE(OUT, LINENO, COLUMN, "note", COLOURCYAN, TEXT, nullptr);
 }
 
 int PLACECOLUMN(int INDEX) {
