@@ -19,6 +19,30 @@ int SHELL(const std::string& COMMAND) {
   return WIFEXITED(STATUS) ? WEXITSTATUS(STATUS) : -1;
 }
 
+// The make targets' scripts: stripped executables, and an uninstall that
+// takes away the folders the installation made, but not one that was there
+// and holds something else.
+void STRIPANDUNINSTALL() {
+  const fs::path ROOT = fs::temp_directory_path() / ("korvalen-uninstall-" + std::to_string(::getpid()));
+  fs::remove_all(ROOT);
+  fs::create_directories(ROOT / "share");
+  WRITEFILE(ROOT / "share" / "keep.txt", "the user's\n");
+  const std::string SCRIPTS = std::string(KORVALEN_SOURCE_DIR) + "/scripts/";
+  const std::string PREFIX = (ROOT / "share" / "opt" / "korvalen").string();
+  ASSERT_EQ(SHELL(SCRIPTS + "install '" + KORVALEN_BUILD_DIR + "' '" + PREFIX +
+                  "' --strip --component Unspecified >/dev/null"),
+            0);
+  EXPECT_TRUE(fs::exists(fs::path(PREFIX) / "bin" / "korvalen"));
+  // A stripped executable has no symbol table section left.
+  if (SHELL("command -v readelf >/dev/null 2>&1") == 0) {
+    EXPECT_NE(SHELL("readelf -S '" + PREFIX + "/bin/korvalen' | grep -q '[.]symtab'"), 0);
+  }
+  ASSERT_EQ(SHELL(SCRIPTS + "uninstall '" + KORVALEN_BUILD_DIR + "' Unspecified"), 0);
+  EXPECT_FALSE(fs::exists(ROOT / "share" / "opt"));
+  EXPECT_TRUE(fs::exists(ROOT / "share" / "keep.txt"));
+  fs::remove_all(ROOT);
+}
+
 TEST(Install, IntoAPrefixAndCompileAnExample) {
   const fs::path PREFIX = fs::temp_directory_path() / ("korvalen-install-" + std::to_string(::getpid()));
   fs::remove_all(PREFIX);
@@ -40,30 +64,8 @@ TEST(Install, IntoAPrefixAndCompileAnExample) {
   EXPECT_EQ(SHELL("cd '" + WORK.string() + "' && '" + BIN + "/korvalen-run' hello.obp >out.txt"), 0);
   EXPECT_FALSE(READFILE(WORK / "out.txt").empty());
   fs::remove_all(PREFIX);
-}
-
-// The make targets' scripts: stripped executables, and an uninstall that
-// takes away the folders the installation made, but not one that was there
-// and holds something else.
-TEST(Install, StripAndUninstallLeaveNothingBehind) {
-  const fs::path ROOT = fs::temp_directory_path() / ("korvalen-uninstall-" + std::to_string(::getpid()));
-  fs::remove_all(ROOT);
-  fs::create_directories(ROOT / "share");
-  WRITEFILE(ROOT / "share" / "keep.txt", "the user's\n");
-  const std::string SCRIPTS = std::string(KORVALEN_SOURCE_DIR) + "/scripts/";
-  const std::string PREFIX = (ROOT / "share" / "opt" / "korvalen").string();
-  ASSERT_EQ(SHELL(SCRIPTS + "install '" + KORVALEN_BUILD_DIR + "' '" + PREFIX +
-                  "' --strip --component Unspecified >/dev/null"),
-            0);
-  EXPECT_TRUE(fs::exists(fs::path(PREFIX) / "bin" / "korvalen"));
-  // A stripped executable has no symbol table section left.
-  if (SHELL("command -v readelf >/dev/null 2>&1") == 0) {
-    EXPECT_NE(SHELL("readelf -S '" + PREFIX + "/bin/korvalen' | grep -q '[.]symtab'"), 0);
-  }
-  ASSERT_EQ(SHELL(SCRIPTS + "uninstall '" + KORVALEN_BUILD_DIR + "' Unspecified"), 0);
-  EXPECT_FALSE(fs::exists(ROOT / "share" / "opt"));
-  EXPECT_TRUE(fs::exists(ROOT / "share" / "keep.txt"));
-  fs::remove_all(ROOT);
+  // In the same test: both write the component's one manifest.
+  STRIPANDUNINSTALL();
 }
 
 // make demo and make install need only the compiler's toolchain: without

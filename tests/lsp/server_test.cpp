@@ -61,7 +61,8 @@ std::ostream& operator<<(std::ostream& OS, const PLACED& P) {
 std::vector<PLACED> PLACES(const JSON& PUBLISHED) {
   std::vector<PLACED> OUT;
   for (const JSON& D : PUBLISHED["params"]["diagnostics"])
-    OUT.push_back({D["range"]["start"]["line"], D["range"]["start"]["character"], D["range"]["end"]["character"], D["code"]});
+    OUT.push_back({D["range"]["start"]["line"], D["range"]["start"]["character"], D["range"]["end"]["character"],
+                   D.value("code", JSON())});
   return OUT;
 }
 
