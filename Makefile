@@ -38,8 +38,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=256 -artifact_prefix=$(FUZZ_BUILD)/
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALEN_SANITIZE=ON -DKORVALEN_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer machine_fuzzer target_fuzzer lsp_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens $(FUZZ_BUILD)/corpus/machine $(FUZZ_BUILD)/corpus/target $(FUZZ_BUILD)/corpus/lsp
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target compile_fuzzer token_fuzzer machine_fuzzer target_fuzzer lsp_fuzzer fastform_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus/compile $(FUZZ_BUILD)/corpus/tokens $(FUZZ_BUILD)/corpus/machine $(FUZZ_BUILD)/corpus/target $(FUZZ_BUILD)/corpus/lsp $(FUZZ_BUILD)/corpus/fastform
 	cp tests/fuzz/compile/* examples/*.pas tests/programs/*.pas $(FUZZ_BUILD)/corpus/compile/
 	cp tests/fuzz/tokens/* $(FUZZ_BUILD)/corpus/tokens/
 	cp tests/fuzz/machine/* $(FUZZ_BUILD)/corpus/machine/
@@ -48,6 +48,9 @@ fuzz:
 	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/machine_fuzzer $(FUZZ_FLAGS) -max_len=4096 $(FUZZ_BUILD)/corpus/machine
 	for F in tests/fuzz/machine/obj-*; do { printf '\000'; cat $$F; } > $(FUZZ_BUILD)/corpus/target/$$(basename $$F); done
 	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/target_fuzzer $(FUZZ_FLAGS) -max_len=16384 $(FUZZ_BUILD)/corpus/target
+	for F in tests/fuzz/machine/obj-*; do { printf '\000'; cat $$F; } > $(FUZZ_BUILD)/corpus/fastform/$$(basename $$F); done
+	for F in examples/*.pas tests/programs/*.pas benchmarks/programs/*.pas; do { printf '\001'; cat $$F; } > $(FUZZ_BUILD)/corpus/fastform/src-$$(basename $$F); done
+	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/fastform_fuzzer $(FUZZ_FLAGS) -max_len=4096 $(FUZZ_BUILD)/corpus/fastform
 	cp examples/*.pas $(FUZZ_BUILD)/corpus/lsp/
 	ASAN_OPTIONS=quarantine_size_mb=32 $(FUZZ_BUILD)/lsp_fuzzer $(FUZZ_FLAGS) -max_len=8192 $(FUZZ_BUILD)/corpus/lsp
 

@@ -1,6 +1,12 @@
-// The instruction loop: one switch over the opcode byte, the registers in
-// locals, every item on the stack in memory. Each instruction checks what an
-// object file could get wrong: items it takes must lie in the current frame's
+// The plain instruction loop: one switch over the opcode byte, the registers
+// in locals, every item on the stack in memory. Runs go on the fast form of
+// the code (fastform.cpp); this loop runs the traced and profiled ones, is
+// the reference the fast form is held to, and runs the fast form's rare
+// instructions and failed checks one at a time, so that the instructions'
+// run-time errors are all made here.
+//
+// Each instruction checks what an object file could get wrong: items it
+// takes must lie in the current frame's
 // evaluation stack (FLOOR), items it adds must leave STACKRESERVE bytes above
 // the heap (LIMIT), addresses taken from the stack must pass READABLE or
 // WRITABLE, jumps must land in the code. Frame displacements need no check:
@@ -316,7 +322,12 @@ VM_HELPER void MOVEFILLED(int& PC, int& SP, int FLOOR, int HT, int AT) {
     break;                                    \
   }
 
-template <bool WATCH>
+// PLAINRUN and WATCHRUN loop until the run ends, counting each instruction
+// and spending the step budget; ONESTEP runs the one instruction at REG.PC
+// for the fast form (fastform.cpp), which does its own counting and budget.
+enum LOOPMODE { PLAINRUN, WATCHRUN, ONESTEP };
+
+template <LOOPMODE MODE>
 ENDING EXECUTE() {
   std::uint8_t* const M = MEM.data();
   int* const D = LEVELBASE.data();
@@ -329,16 +340,18 @@ ENDING EXECUTE() {
 
   for (;;) {
     AT = PC;
-    if (--BUDGET < 0) {
-      VM_SAVE();
-      FAULT(AT, "step limit reached");
+    if constexpr (MODE != ONESTEP) {
+      if (--BUDGET < 0) {
+        VM_SAVE();
+        FAULT(AT, "step limit reached");
+      }
     }
-    if constexpr (WATCH) {
+    if constexpr (MODE == WATCHRUN) {
       VM_SAVE();
       WATCHSTEP(AT);
     }
     const int OP = FETCHBYTE();
-    OPCOUNTS[static_cast<std::size_t>(OP)] += 1;
+    if constexpr (MODE != ONESTEP) OPCOUNTS[static_cast<std::size_t>(OP)] += 1;
     switch (OP) {
       case LDCS + 0: case LDCS + 1: case LDCS + 2: case LDCS + 3: case LDCS + 4: case LDCS + 5:
       case LDCS + 6: case LDCS + 7: case LDCS + 8: case LDCS + 9: case LDCS + 10: case LDCS + 11:
@@ -538,6 +551,10 @@ ENDING EXECUTE() {
         if (AT >= CODEEND) FAULT(AT, "execution ran past the end of the code");
         FAULT(AT, "unknown opcode " + HEX4(OP).substr(2));
     }
+    if constexpr (MODE == ONESTEP) {
+      VM_SAVE();
+      return ENDSTEP;
+    }
   }
 
 overflow:
@@ -577,4 +594,5 @@ badlevel:
 
 }  // namespace
 
-ENDING EXECUTEPROGRAM(bool WATCH) { return WATCH ? EXECUTE<true>() : EXECUTE<false>(); }
+ENDING EXECUTEPROGRAM(bool WATCH) { return WATCH ? EXECUTE<WATCHRUN>() : EXECUTE<PLAINRUN>(); }
+ENDING EXECUTESTEP() { return EXECUTE<ONESTEP>(); }

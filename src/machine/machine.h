@@ -32,6 +32,10 @@ struct RUNOPTIONS {
   // The memory's size in bytes, 9216..65536 (a small target's); 0 for 64 KiB.
   // The stack starts at its top, and code must leave 8192 bytes of it free.
   int MEMORY = 0;
+  // Runs the plain instruction loop instead of the fast form of the code:
+  // the reference the fast form is held to. Tracing and profiling use it
+  // always.
+  bool PLAIN = false;
 };
 
 // The standard files of a run. input and keyboard read the descriptor INFD,

@@ -12,7 +12,11 @@ RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO,
   RUNREPORT REPORT;
   std::string LOCUS, WHAT;  // with a source line: "SOURCE:LINE:" and the error's words
   try {
-    EXECUTEPROGRAM(OPTIONS.TRACE || OPTIONS.PROFILE);
+    const bool WATCH = OPTIONS.TRACE || OPTIONS.PROFILE;
+    if (WATCH || OPTIONS.PLAIN)
+      EXECUTEPROGRAM(WATCH);
+    else
+      EXECUTEFAST();
   } catch (const MACHINEFAULT& F) {
     REPORT.STATUS = RUNFAILED;
     std::string SOURCE;
