@@ -17,6 +17,7 @@
 
 #include "driver/compiler.h"
 #include "support/files.h"
+#include "support/sources.h"
 #include "support/running.h"
 
 namespace fs = std::filesystem;
@@ -168,17 +169,6 @@ int DISPLAYWIDTH(std::string L) {
   return COLUMN - 1;
 }
 
-// A source made to have many errors at many columns: a tab and a blank in
-// front of each line, and every ";" but the heading's dropped.
-std::string WITHERRORS(const std::string& TEXT) {
-  std::string OUT = "\t ";
-  for (std::size_t I = 0; I < TEXT.size(); ++I) {
-    if (TEXT[I] == ';' && I > TEXT.find(';')) continue;
-    OUT += TEXT[I];
-    if (TEXT[I] == '\n' && I + 1 < TEXT.size()) OUT += "\t ";
-  }
-  return OUT;
-}
 
 // The byte of L that stands at display column COLUMN, and the one before
 // it (-1 for none).

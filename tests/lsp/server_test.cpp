@@ -16,6 +16,7 @@
 #include "driver/compiler.h"
 #include "lsp/server.h"
 #include "support/files.h"
+#include "support/sources.h"
 
 using JSON = nlohmann::json;
 namespace fs = std::filesystem;
@@ -161,17 +162,6 @@ TEST(LanguageServer, PositionsConvert) {
   EXPECT_EQ(RANGEOF("a:=$FF..", 1, 4), (LSPRANGE{0, 3, 6}));
 }
 
-// A source made to have many errors at many columns: a tab and a blank in
-// front of each line, and every ";" but the heading's dropped.
-std::string WITHERRORS(const std::string& TEXT) {
-  std::string OUT = "\t ";
-  for (std::size_t I = 0; I < TEXT.size(); ++I) {
-    if (TEXT[I] == ';' && I > TEXT.find(';')) continue;
-    OUT += TEXT[I];
-    if (TEXT[I] == '\n' && I + 1 < TEXT.size()) OUT += "\t ";
-  }
-  return OUT;
-}
 
 // For every program under tests/, as it stands and made to have errors,
 // the server's diagnostics stand where --diagnostics=gnu puts them: the
