@@ -106,21 +106,6 @@ VM_HELPER void CALL(int& PC, int& SP, int& B, int& FLOOR, int& LEVEL, int AT, bo
   PC = ENTRY;
 }
 
-// RET from a call (the main program's return ends the loop instead): the
-// caller's registers, marks and selected file come back.
-VM_HELPER void RETURN(int& PC, int& SP, int& B, int& FLOOR, int& LEVEL) {
-  const CALLRECORD& C = CALLS[static_cast<std::size_t>(--CALLDEPTH)];
-  SP = B;  // a function's result is the top item now
-  LEVELBASE[static_cast<std::size_t>(LEVEL)] = C.SAVED;
-  B = C.BASE;
-  FLOOR = C.FLOOR;
-  LEVEL = C.LEVEL;
-  MARKCOUNT = C.MARKS;
-  MARKBASE = C.MARKBASE;
-  CURRENTFILE = C.SELECTION;
-  PC = C.RETURNPC;
-}
-
 // ENT: the frame's locals below its parameters; the evaluation stack starts
 // under them.
 VM_HELPER void ENTER(int& PC, int& SP, int& FLOOR, int B, int LIMIT, int AT) {

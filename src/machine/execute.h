@@ -1,6 +1,9 @@
 // The instruction loops.
 #pragma once
 
+#include "machine/files.h"
+#include "machine/state.h"
+
 enum ENDING { ENDRETURN, ENDHALT, ENDSTEP };
 
 // The plain loop: runs from the registers in REG until the main program
@@ -14,3 +17,18 @@ ENDING EXECUTESTEP();
 // The same run on the fast form of the code (fastform.cpp): the counts, the
 // budget, the output and every error as EXECUTEPROGRAM(false) gives them.
 ENDING EXECUTEFAST();
+
+// RET from a call (the main program's return ends a loop instead): the
+// caller's registers, marks and selected file come back, for both loops.
+[[gnu::always_inline]] inline void RETURN(int& PC, int& SP, int& B, int& FLOOR, int& LEVEL) {
+  const CALLRECORD& C = CALLS[static_cast<std::size_t>(--CALLDEPTH)];
+  SP = B;  // a function's result is the top item now
+  LEVELBASE[static_cast<std::size_t>(LEVEL)] = C.SAVED;
+  B = C.BASE;
+  FLOOR = C.FLOOR;
+  LEVEL = C.LEVEL;
+  MARKCOUNT = C.MARKS;
+  MARKBASE = C.MARKBASE;
+  CURRENTFILE = C.SELECTION;
+  PC = C.RETURNPC;
+}

@@ -816,16 +816,9 @@ dispatch:
       LASTENTRY = LAST;
       return ENDRETURN;
     }
-    const CALLRECORD& C = CALLS[static_cast<std::size_t>(--CALLDEPTH)];
-    SP = B;
-    LEVELBASE[static_cast<std::size_t>(LEVEL)] = C.SAVED;
-    B = C.BASE;
-    FLOOR = C.FLOOR;
-    LEVEL = C.LEVEL;
-    MARKCOUNT = C.MARKS;
-    MARKBASE = C.MARKBASE;
-    CURRENTFILE = C.SELECTION;
-    VM_ENTER(C.RETURNPC - CODEBASE);
+    int TO;
+    RETURN(TO, SP, B, FLOOR, LEVEL);
+    VM_ENTER(TO - CODEBASE);
   }
   VM_OP(CSPR) {
     VM_SAVEAT(VM_ADDRESS() + 2);
