@@ -29,8 +29,6 @@ std::string BASENAME(const std::string& SOURCENAME) {
 }
 
 std::string OBJECTNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".obp"; }
-std::string LISTINGNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".lst"; }
-std::string MAPNAME(const std::string& SOURCENAME) { return BASENAME(SOURCENAME) + ".map"; }
 
 std::string OUTPUTBASE(const std::string& NAME) {
   const std::string_view EXTENSION = ".obp";

@@ -36,8 +36,6 @@ void WRITEBANNER(std::ostream& CONSOLE);
 // its first "." (a leading "." does not count); without one, the whole name.
 std::string BASENAME(const std::string& SOURCENAME);
 std::string OBJECTNAME(const std::string& SOURCENAME);
-std::string LISTINGNAME(const std::string& SOURCENAME);
-std::string MAPNAME(const std::string& SOURCENAME);
 // The base of the output names korvalen -o NAME gives: NAME itself, less a
 // ".obp" at its end ("build/prog" and "build/prog.obp" give "build/prog").
 std::string OUTPUTBASE(const std::string& NAME);

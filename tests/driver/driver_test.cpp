@@ -39,8 +39,6 @@ TEST(BaseName, CutsTheFileNamePartAtItsFirstDot) {
   };
   for (const auto& C : CASES) {
     EXPECT_EQ(OBJECTNAME(C.SOURCE), C.OBJECT) << C.SOURCE;
-    const std::string OBJ = C.OBJECT;
-    EXPECT_EQ(LISTINGNAME(C.SOURCE), OBJ.substr(0, OBJ.size() - 4) + ".lst") << C.SOURCE;
   }
 }
 
