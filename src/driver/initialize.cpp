@@ -156,7 +156,6 @@ void INITIALIZE() {
   CHCNT = 0;
   LINPOS = 0;
   SYMSTART = 0;
-  SYMLINE = 0;
   LINE.fill(0);
   FILENAME.fill(' ');
   ERRLIST.fill(ERRENTRY{0, 0, 0});

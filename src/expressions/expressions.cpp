@@ -175,7 +175,7 @@ void EXPRESSION(SETOFSYS FSYS) {
   SIMPLEEXPRESSION(FSYS + SETOFSYS{RELOP});
   if (SY != RELOP) return;
   // -Wtautological: the left operand's values and the operator's place.
-  const bool TAUTOLOGY = WARNS(WTAUTOLOGICAL) && SYMLINE == LINECOUNT;
+  const bool TAUTOLOGY = WARNS(WTAUTOLOGICAL) && SYMSTART >= 1;
   OPERANDRANGE LRANGE;
   int OPLINE = 0, OPCOL = 0;
   const std::int64_t ERRORSBEFORE = ERRTOT;  // an operand in error (a set element dropped) decides nothing

@@ -178,12 +178,15 @@ void VARIABLE(SETOFSYS FSYS) {
 
 // selector -> "[" expression { "," expression } "]" | "." identifier | "^"
 void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
+  const bool WATCHED = WATCHESUSES();
   // Taken for a read; an assignment takes that back (ASSIGNEDVARIABLE).
   const std::uint8_t READBEFORE = FCP->USES & USEDREAD;
-  FCP->USES |= USEDREAD;
-  // A variable of an outer routine reached from an inner one may be set by
-  // a call: its own routine does not watch it (-Wuninitialized).
-  if (WARNS(WUNINITIALIZED) && FCP->VLEV < LEVEL) FCP->OUTERUSE = true;
+  if (WATCHED) {
+    FCP->USES |= USEDREAD;
+    // A variable of an outer routine reached from an inner one may be set by
+    // a call: its own routine does not watch it (-Wuninitialized).
+    if (WARNS(WUNINITIALIZED) && FCP->VLEV < LEVEL) FCP->OUTERUSE = true;
+  }
   HEAD(FCP);
   TEST1(SELECTSYS + FSYS, 59);
   bool SELECTED = false, DEREF = false;
@@ -199,6 +202,7 @@ void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
     }
     TEST1(FSYS + SELECTSYS, 6);
   }
+  if (!WATCHED) return;
   LASTVARIABLE = FCP;
   LASTVARREAD = READBEFORE;
   LASTSELECTED = SELECTED;
@@ -206,14 +210,14 @@ void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
 }
 
 void TARGETHERE() {
-  if ((WARNINGSET & (WARNINGBIT(WSELFASSIGN) | WARNINGBIT(WFORASSIGN))) == 0 || SYMLINE != LINECOUNT) return;
+  if ((WARNINGSET & (WARNINGBIT(WSELFASSIGN) | WARNINGBIT(WFORASSIGN))) == 0 || SYMSTART < 1) return;
   TARGETLINE = LINECOUNT;
   TARGETCOL = PLACECOLUMN(SYMSTART);
 }
 
 void ASSIGNEDVARIABLE() {
   // Through a pointer, the variable itself is only read.
-  if (LASTDEREF) return;
+  if (LASTDEREF || !WATCHESUSES()) return;
   IDENTPTR LCP = LASTVARIABLE;
   LCP->USES = static_cast<std::uint8_t>((LCP->USES & ~USEDREAD) | LASTVARREAD | USEDSET);
   if ((LCP->USES & FORCONTROL) != 0 && WARNS(WFORASSIGN)) {

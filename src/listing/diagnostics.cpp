@@ -24,7 +24,7 @@ void ERROR(int FERRNR) {
     ERRLIST[ERRINX].NMR = FERRNR;
   }
   ERRLIST[ERRINX].POS = LINPOS;
-  ERRLIST[ERRINX].FIRST = SYMLINE == LINECOUNT ? SYMSTART : 0;
+  ERRLIST[ERRINX].FIRST = SYMSTART;
   ERRLIST[ERRINX].NOTE = 0;
   // A name read as a word symbol is named at the first error after it.
   if (MISWORDLINE != 0) {
@@ -39,7 +39,7 @@ void ERRORS(int FERRNR, std::int64_t COUNT) {
   if (COUNT > 0) {
     ERRTOT += COUNT;
     ERRLIST[MAXERLINES].POS = LINPOS;
-    ERRLIST[MAXERLINES].FIRST = SYMLINE == LINECOUNT ? SYMSTART : 0;
+    ERRLIST[MAXERLINES].FIRST = SYMSTART;
   }
 }
 

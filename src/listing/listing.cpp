@@ -23,7 +23,6 @@ int LINELENGTH;
 int CHCNT;
 int LINPOS;
 int SYMSTART;
-int SYMLINE;
 int LINECOUNT;
 int LISTLINES;
 int LISTPAGES;
@@ -229,6 +228,7 @@ void BEGINLINE() {
   if (!SOURCEAHEAD()) PREMATURE();
   LINELENGTH = 0;
   LINECOUNT += 1;
+  SYMSTART = 0;  // a symbol begun before this line is placed at its start
   ENDLINELIST();
   // Characters up to the line end, of which the first MAXCHCNT are kept; the
   // rest is read past without being held. A CR just before the LF is not

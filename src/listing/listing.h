@@ -80,10 +80,10 @@ extern int LINELENGTH;
 extern int CHCNT;   // index in LINE of the scanner's current character
 extern int LINPOS;  // display column of that character; a tab counts 8
 // Where the symbol being read, or the one last read, starts: its first
-// character's index in LINE and the line it stands on. An error noticed at
-// that symbol is reported to editors at that character.
+// character's index in LINE, or 0 when it began on an earlier line (a new
+// line sets it so). An error noticed at that symbol is reported to editors
+// at that character, or at the line's start.
 extern int SYMSTART;
-extern int SYMLINE;
 extern int LINECOUNT;
 extern int LISTLINES;  // counted lines on the current listing page
 extern int LISTPAGES;  // number the next page header shows

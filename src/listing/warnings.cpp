@@ -154,8 +154,9 @@ void CHECKLONGLINE() {
     WARNING(WLONGLINE, LINECOUNT, COLUMN, "the comment opened past column 120 is not read: the next line is compiled");
 }
 
-void READASWORD(int FIRST, int LENGTH) {
-  const std::string WRITTEN = SPELLINGAT(FIRST, LENGTH);
+void READASWORD() {
+  const int FIRST = SYMSTART;
+  const std::string WRITTEN = SPELLINGAT(FIRST, IDLENGTH);
   // The words of 8 characters and more, as they are written whole.
   std::string WORD = WRITTEN.substr(0, 8);
   if (WORD == "procedur") WORD = "procedure";
@@ -172,7 +173,7 @@ std::string SPELLINGOF(const IDENTIFIER* FCP) {
 }
 
 void DECLAREDHERE(IDENTPTR FCP) {
-  if (SYMLINE != LINECOUNT || SYMSTART < 1) return;
+  if (SYMSTART < 1) return;
   FCP->DECLLINE = LINECOUNT;
   FCP->DECLCOL = static_cast<std::uint16_t>(PLACECOLUMN(SYMSTART));
   if (IDLENGTH > 8) {
@@ -182,7 +183,7 @@ void DECLAREDHERE(IDENTPTR FCP) {
 }
 
 void CHECKSPELLING(const IDENTIFIER* FOUND) {
-  if (SY != IDENT || SYMLINE != LINECOUNT || SYMSTART < 1) return;
+  if (SY != IDENT || SYMSTART < 1) return;
   std::string USED = SPELLINGAT(SYMSTART, IDLENGTH);
   const std::string DECLARED = SPELLINGOF(FOUND);
   if (USED == DECLARED || DECLARED.empty()) return;
@@ -278,7 +279,7 @@ void PROGRAMLIMITS(int CODEBYTES, int ROUTINES, int MAXCODEBYTES, int MAXROUTINE
                      FIGURE(LARGESTFRAME, MAXDATABYTES, "bytes", NEAR);
   if (!NEAR) return;
   TEXT += LARGESTFRAMEOF != nullptr ? ", the frame of '" + SPELLINGOF(LARGESTFRAMEOF) + "'" : ", the program's globals";
-  const bool HERE = SYMLINE == LINECOUNT && SYMSTART >= 1;
+  const bool HERE = SYMSTART >= 1;
   WARNING(WLIMITS, LINECOUNT, HERE ? PLACECOLUMN(SYMSTART) : 1, TEXT);
 }
 

@@ -39,6 +39,11 @@ WARNINGKIND WARNINGNAMED(std::string_view NAME);
 // than a test of one word.
 extern WARNINGBITS WARNINGSET;
 inline bool WARNS(WARNINGKIND K) { return (WARNINGSET >> K) & 1; }
+// The warnings that follow how each name is used (found, read, assigned):
+// without one of them, SEARCHID, SELECTOR and the assignments keep no count.
+constexpr WARNINGBITS USEWARNINGS = WARNINGBIT(WUNUSED) | WARNINGBIT(WUNUSEDBUTSET) | WARNINGBIT(WRETURN) |
+                                    WARNINGBIT(WFORASSIGN) | WARNINGBIT(WSELFASSIGN) | WARNINGBIT(WUNINITIALIZED);
+inline bool WATCHESUSES() { return (WARNINGSET & USEWARNINGS) != 0; }
 
 // Where the warnings go: a text of their own or, when they share the
 // stream of the error lines, that one (so that a note follows its error).
@@ -90,9 +95,9 @@ void CHECKLONGLINE();
 // the note's text.
 extern int MISWORDLINE, MISWORDCOLUMN;
 extern std::string MISWORD;
-// Called by the scanner for a name of LENGTH > 8 characters from LINE[FIRST]
-// read as a word symbol.
-void READASWORD(int FIRST, int LENGTH);
+// Called by the scanner for the symbol just read, a name of IDLENGTH > 8
+// characters from LINE[SYMSTART] read as a word symbol.
+[[gnu::cold]] void READASWORD();
 
 // The spellings of the names declared with more than 8 characters (LONGNAME).
 extern std::unordered_map<const IDENTIFIER*, std::string> LONGSPELLINGS;

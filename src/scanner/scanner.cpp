@@ -113,7 +113,7 @@ void WORD() {
     if (RWKEY[I] == KEY) {
       SY = RSY[I];
       OP = ROP[I];
-      if (LENGTH > 8 && WARNS(WNAMELENGTH)) READASWORD(FIRST, LENGTH);
+      if (LENGTH > 8 && WARNS(WNAMELENGTH)) READASWORD();
       break;
     }
 }
@@ -259,7 +259,6 @@ void INSYMBOL() {
       ADVANCE();
     }
     SYMSTART = CHCNT;
-    SYMLINE = LINECOUNT;
     if (ISLETTER(CH)) return WORD();
     if (ISDIGIT(CH)) return DECIMAL();
     switch (CH) {

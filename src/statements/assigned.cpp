@@ -55,7 +55,7 @@ void WATCHLOCALS(IDENTPTR SCOPE) {
 void READLOCAL(IDENTPTR FCP) {
   if (DEAD || !WATCHES(FCP)) return;
   const std::int32_t N = FCP->LOCALNO - 1;
-  if (TESTBIT(SETBITS, N) || TESTBIT(WARNEDBITS, N) || SYMLINE != LINECOUNT || SYMSTART < 1) return;
+  if (TESTBIT(SETBITS, N) || TESTBIT(WARNEDBITS, N) || SYMSTART < 1) return;
   SETBIT(WARNEDBITS, N);
   WARNING(WUNINITIALIZED, LINECOUNT, PLACECOLUMN(SYMSTART),
           "variable '" + SPELLINGOF(FCP) + "' may be read before it is assigned");

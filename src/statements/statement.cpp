@@ -25,9 +25,25 @@ bool FLOWENDED;
 // -Wempty-body: the body of a KIND statement about to be compiled is the
 // empty statement before a ";".
 void EMPTYBODY(const char* KIND) {
-  if (SY != SEMICOLON || !WARNS(WEMPTYBODY) || SYMLINE != LINECOUNT) return;
+  if (SY != SEMICOLON || !WARNS(WEMPTYBODY) || SYMSTART < 1) return;
   WARNING(WEMPTYBODY, LINECOUNT, PLACECOLUMN(SYMSTART),
           std::string("the body of '") + KIND + "' is empty: the ';' ends the statement");
+}
+
+// A function's name assigned in its body sets its result: no use of it.
+[[gnu::cold]] void RESULTASSIGNED(IDENTPTR FCP) {
+  if (FCP->KLASS == FUNC)
+    FCP->USES = static_cast<std::uint8_t>((FCP->USES & ~REFERENCED) | (LASTUSES & REFERENCED) | RESULTSET);
+}
+
+// The variable FCP, unselected, is assigned the expression just compiled.
+[[gnu::cold]] void WHOLEASSIGNED(IDENTPTR FCP) {
+  if (FCP->KLASS != VARS) return;
+  // -Wself-assign: the value is the target itself, unselected.
+  if (GATTR.KIND == VARBL && LASTVARIABLE == FCP && !LASTSELECTED && WARNS(WSELFASSIGN))
+    WARNING(WSELFASSIGN, TARGETLINE, TARGETCOL, "'" + SPELLINGOF(FCP) + "' is assigned to itself");
+  // Set once the value is taken: "x := x + 1" has read x already.
+  if (WARNS(WUNINITIALIZED)) SETLOCAL(FCP);
 }
 
 }  // namespace
@@ -106,7 +122,7 @@ void STATEMENTSEQUENCE(SETOFSYS FSYS) {
     if (MORE) INSYMBOL();
     // -Wunreachable: once for the first statement after a halt or exit.
     if (ENDED && MORE && !WARNED && (SY == IDENT || IN(SY, STATBEGSYS)) && WARNS(WUNREACHABLE) &&
-        SYMLINE == LINECOUNT) {
+        SYMSTART >= 1) {
       WARNED = true;
       WARNING(WUNREACHABLE, LINECOUNT, PLACECOLUMN(SYMSTART), "this statement is never reached: halt or exit comes before it");
     }
@@ -152,12 +168,11 @@ void STOREVALUE(const ATTR& LATTR) {
 
 // assignment -> variable ":=" expression, FCP read past
 void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
-  // A function's name assigned in its body sets its result: no use of it.
-  if (FCP->KLASS == FUNC)
-    FCP->USES = static_cast<std::uint8_t>((FCP->USES & ~REFERENCED) | (LASTUSES & REFERENCED) | RESULTSET);
+  const bool WATCHED = WATCHESUSES();
+  if (WATCHED) RESULTASSIGNED(FCP);
   SELECTOR(FSYS + SETOFSYS{BECOMES}, FCP);
   ASSIGNEDVARIABLE();
-  const bool WHOLE = !LASTSELECTED;
+  const bool WHOLE = WATCHED && !LASTSELECTED;
   if (SY != BECOMES) {
     ERROR(51);
     return;
@@ -167,10 +182,7 @@ void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
   const ATTR LATTR = GATTR;
   INSYMBOL();
   EXPRESSION(FSYS);
-  // -Wself-assign: the value is the target itself, unselected.
-  if (WHOLE && FCP->KLASS == VARS && GATTR.KIND == VARBL && LASTVARIABLE == FCP && !LASTSELECTED &&
-      WARNS(WSELFASSIGN))
-    WARNING(WSELFASSIGN, TARGETLINE, TARGETCOL, "'" + SPELLINGOF(FCP) + "' is assigned to itself");
+  if (WHOLE) WHOLEASSIGNED(FCP);
   if (GATTR.TYPTR != nullptr) {
     if (GATTR.TYPTR->FORM <= POWER)
       LOAD();
@@ -178,8 +190,6 @@ void ASSIGNMENT(SETOFSYS FSYS, IDENTPTR FCP) {
       LOADADDRESS();
   }
   if (LATTR.TYPTR != nullptr && GATTR.TYPTR != nullptr) STOREVALUE(LATTR);
-  // Set once the value is taken: "x := x + 1" reads x first.
-  if (WHOLE && FCP->KLASS == VARS && WARNS(WUNINITIALIZED)) SETLOCAL(FCP);
 }
 
 // if -> IF expression THEN statement [ ELSE statement ]

@@ -169,7 +169,7 @@ constexpr int MAXSUGGESTIONS = 64;
 // After error 104, for the error lines: a note naming the nearest visible
 // name of a wanted class, if one is at distance 2 or less.
 void SUGGEST(SETOFIDS FIDCLS) {
-  if (SY != IDENT || SYMLINE != LINECOUNT || SYMSTART < 1 || SUGGESTIONS >= MAXSUGGESTIONS) return;
+  if (SY != IDENT || SYMSTART < 1 || SUGGESTIONS >= MAXSUGGESTIONS) return;
   SUGGESTIONS += 1;
   const std::string WRITTEN = SPELLINGAT(SYMSTART, IDLENGTH);
   IDENTPTR FOUND = nullptr;
@@ -222,9 +222,13 @@ void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP) {
   FCP = FOUND;
   DISX = X;
   if (FOUND != nullptr) {
-    LASTUSES = FOUND->USES;
-    FOUND->USES |= REFERENCED;
-    if (((FOUND->USES & LONGNAME) != 0 || IDLENGTH > 8) && WARNS(WNAMELENGTH)) CHECKSPELLING(FOUND);
+    if (WARNINGSET != 0) {
+      if (WATCHESUSES()) {
+        LASTUSES = FOUND->USES;
+        FOUND->USES |= REFERENCED;
+      }
+      if (((FOUND->USES & LONGNAME) != 0 || IDLENGTH > 8) && WARNS(WNAMELENGTH)) CHECKSPELLING(FOUND);
+    }
   } else if (PRTERR) {
     ERROR(104);
     if (DIAGNOSTICS.STREAM != nullptr) SUGGEST(FIDCLS);
