@@ -9,6 +9,7 @@
 #include "listing/diagnostics.h"
 #include "listing/warnings.h"
 #include "statements/body.h"
+#include "symbols/index.h"
 #include "symbols/stdenv.h"
 
 int NPROC;
@@ -30,7 +31,7 @@ IDENTPTR NEWROUTINE(SYMBOL FSY, const ALPHA& NAME) {
   LCP->EXTERNL = false;
   LCP->FORWDECL = false;
   NPROC += 1;
-  if (WARNINGSET != 0 && NAME == ID) DECLAREDHERE(LCP);
+  if ((WARNINGSET != 0 || INDEX != nullptr) && NAME == ID) DECLAREDHERE(LCP);
   return LCP;
 }
 
@@ -277,6 +278,7 @@ IDENTPTR HEADINGROUTINE(SYMBOL FSY, bool& FORW) {
     if (!FORW) ERROR(160);
   }
   if (FORW) {
+    if (INDEX != nullptr) INDEXUSEOF(LCP);
     // The new block's variables follow the parameters laid out before.
     for (IDENTPTR LCP2 = LCP->NEXT; LCP2 != nullptr; LCP2 = LCP2->NEXT)
       if (LCP2->IDTYPE != nullptr) LC = std::max(LC, LCP2->VADDR);
@@ -352,6 +354,7 @@ IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
   LCOVERFLOW = false;
   bool FORW;
   const IDENTPTR LCP = HEADINGROUTINE(FSY, FORW);
+  if (INDEX != nullptr) INDEXOPENROUTINE(LCP);
   OPENROUTINESCOPE(LCP, FORW);
   IDENTPTR LPAR;
   PARAMETERLIST(FSYS, FSY == PROCSY ? SETOFSYS{SEMICOLON} : SETOFSYS{SEMICOLON, COLON}, LPAR, FORW);
@@ -377,6 +380,7 @@ IDENTPTR PROCDECLARATION(SETOFSYS FSYS, SYMBOL FSY) {
     if (LCP->KLASS == FUNC && (LCP->USES & RESULTSET) == 0 && LCP->DECLLINE > 0 && WARNS(WRETURN))
       WARNING(WRETURN, LCP->DECLLINE, LCP->DECLCOL, "the result of function '" + SPELLINGOF(LCP) + "' is never assigned");
   }
+  if (INDEX != nullptr) INDEXCLOSEROUTINE();
   RESTORESCOPE(OUTER);
   return LCP;
 }

@@ -8,6 +8,7 @@
 #include "listing/diagnostics.h"
 #include "listing/listing.h"
 #include "listing/warnings.h"
+#include "symbols/index.h"
 #include "symbols/stdenv.h"
 
 ADDRRANGE LC;
@@ -203,6 +204,7 @@ STRUCTPTR POINTERTYPE() {
     FWPTR = NEWNAMED(TYPES, FWPTR);
     FWPTR->IDTYPE = LSP;
     FWINDEX[ID].push_back(FWPTR);
+    if (INDEX != nullptr) INDEXWAIT(FWPTR);
     FWCOUNT += 1;
   }
   INSYMBOL();
@@ -309,6 +311,7 @@ void TYPEDECLARATION(SETOFSYS FSYS) {
     if (const auto WAITING = FWINDEX.find(LCP->NAME); WAITING != FWINDEX.end()) {
       LCP->USES |= REFERENCED;
       for (IDENTPTR LCP1 : WAITING->second) {
+        if (INDEX != nullptr) INDEXBIND(LCP1, LCP);
         LCP1->IDTYPE->STYPE = LSP;
         LCP1->IDTYPE = nullptr;
       }

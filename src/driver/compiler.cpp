@@ -13,6 +13,7 @@
 #include "listing/listing.h"
 #include "objcode/objcode.h"
 #include "scanner/scanner.h"
+#include "symbols/index.h"
 
 IDENTPTR PROGPTR;
 
@@ -51,9 +52,10 @@ void PROGRAMHEADING() {
   PROGPTR->PFNAME = 0;
   if (SY != PROGSY) return;
   INSYMBOL();
-  if (SY == IDENT)
+  if (SY == IDENT) {
     PROGPTR->NAME = ID;
-  else
+    if (INDEX != nullptr) INDEXPROGRAM(PROGPTR);
+  } else
     ERROR(2);
   while (SY != SEMICOLON) INSYMBOL();
   INSYMBOL();
@@ -116,6 +118,12 @@ COMPILERESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std:
     WARNINGTEXT.STREAM = OPTIONS.WARNINGS;
   for (std::size_t I = 0; I < SOURCENAME.size() && I < FILENAME.size(); ++I) FILENAME[I] = SOURCENAME[I];
   MAPBEGIN(SOURCENAME);
+  if (OPTIONS.INDEX != nullptr) {
+    INDEX = OPTIONS.INDEX;
+    *INDEX = TOOLINDEX{};
+    INDEXOPENROUTINE(nullptr);
+  }
+  NOTEFOUND = WARNINGSET != 0 || INDEX != nullptr;
 
   COMPILERESULT RESULT{EXITCOMPILED, ""};
   bool FINISHED = false;
@@ -139,6 +147,7 @@ COMPILERESULT COMPILE(std::istream& FSOURCE, const std::string& SOURCENAME, std:
   } catch (const std::system_error& FAILURE) {
     RESULT = {EXITIOFAILURE, SOURCENAME + ": " + FAILURE.code().message()};
   }
+  if (INDEX != nullptr) FINISHINDEX();
   if (FSOURCE.bad() && RESULT.STATUS == EXITCOMPILED) RESULT = {EXITIOFAILURE, SOURCENAME + ": read failed"};
   FLUSHTEXT(CONSOLE);
   FLUSHTEXT(LISTFILE);
@@ -180,6 +189,7 @@ COMPILATION COMPILESTRING(const std::string& SOURCE, const std::string& NAME, co
   WITH.DIAGNOSTICLIST = &C.DIAGNOSTICS;
   WITH.WARNINGSET = OPTIONS.WARNINGSET;
   WITH.WARNINGLIST = &C.WARNINGS;
+  WITH.INDEX = OPTIONS.INDEX ? &C.INDEX : nullptr;
   C.RESULT = COMPILE(FROM, NAME, OBJECT, LISTING, CONSOLE, WITH);
   C.OBJECT = std::move(OBJECT).str();
   C.LISTING = std::move(LISTING).str();

@@ -9,6 +9,7 @@
 
 #include "listing/diagnostics.h"
 #include "listing/warnings.h"
+#include "symbols/index.h"
 #include "symbols/symbols.h"
 
 // Exit statuses of a run.
@@ -61,6 +62,8 @@ struct COMPILEOPTIONS {
   // The base of the output names a failure report names, when it is not
   // the source's own (korvalen -o).
   std::string OUTPUTBASE;
+  // What the run learns of the program's names, for tools; filled afresh.
+  TOOLINDEX* INDEX = nullptr;
 };
 
 // Compiles SOURCE into OBJECT and LISTING, reporting on CONSOLE. SOURCENAME
@@ -80,12 +83,14 @@ struct COMPILATION {
   // The warnings and their notes, in the order given: severity WARNING or
   // NOTE, never among the errors above.
   std::vector<DIAGNOSTIC> WARNINGS;
+  TOOLINDEX INDEX;  // with an index asked for only
 };
 
 struct TEXTOPTIONS {
   bool MAP = false;    // write the source map too (korvalen -g)
   bool QUIET = false;  // korvalen -q: no summary when there is no error
   WARNINGBITS WARNINGSET = DEFAULTWARNINGS;
+  bool INDEX = false;  // keep the index of names for tools
 };
 
 // The compiler's entry on strings: SOURCE compiled as the file NAME, with

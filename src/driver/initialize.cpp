@@ -16,6 +16,7 @@
 #include "statements/body.h"
 #include "statements/casestat.h"
 #include "statements/generators.h"
+#include "symbols/index.h"
 #include "symbols/stdenv.h"
 
 namespace {  // this compiler's own helpers
@@ -87,6 +88,7 @@ void SYMBOLSETS() {
 }  // namespace
 
 void INITIALIZE() {
+  RESETINDEX();  // first: the standard names entered below are noted in none
   CONSTARENA.clear();
   STRUCTARENA.clear();
   IDENTARENA.clear();

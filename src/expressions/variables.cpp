@@ -11,6 +11,7 @@
 #include "listing/warnings.h"
 #include "objfile/instructions.h"
 #include "objcode/objcode.h"
+#include "symbols/index.h"
 #include "symbols/stdenv.h"
 
 IDENTPTR LASTVARIABLE;
@@ -130,6 +131,7 @@ void FIELDSELECTION() {
   if (GATTR.TYPTR != nullptr) {
     IDENTPTR LCP;
     SEARCHSECTION(GATTR.TYPTR->FSTFLD, LCP);
+    if (INDEX != nullptr) INDEXUSEOF(LCP);
     if (LCP == nullptr) {
       ERROR(152);
       GATTR.TYPTR = nullptr;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "driver/compiler.h"
+#include "lsp/features.h"
 
 using JSON = nlohmann::json;
 
@@ -120,8 +121,11 @@ JSON DIAGNOSTICJSON(const std::string& TEXT, const DIAGNOSTIC& D) {
 // Every error the listing shows and every warning of the document, each
 // note joined to the diagnostic it belongs to (the one before it at its
 // place) or standing alone.
-JSON PUBLISH(const std::string& URI, const LSPDOCUMENT& DOCUMENT) {
-  const COMPILATION C = COMPILESTRING(DOCUMENT.TEXT, NAMEOF(URI));
+JSON PUBLISH(const std::string& URI, LSPDOCUMENT& DOCUMENT) {
+  TEXTOPTIONS OPTIONS;
+  OPTIONS.INDEX = true;
+  COMPILATION C = COMPILESTRING(DOCUMENT.TEXT, NAMEOF(URI), OPTIONS);
+  DOCUMENT.INDEX = std::move(C.INDEX);
   std::vector<DIAGNOSTIC> ALL = C.DIAGNOSTICS;
   ALL.insert(ALL.end(), C.WARNINGS.begin(), C.WARNINGS.end());
   std::stable_sort(ALL.begin(), ALL.end(), [](const DIAGNOSTIC& A, const DIAGNOSTIC& B) {
@@ -144,7 +148,16 @@ JSON PUBLISH(const std::string& URI, const LSPDOCUMENT& DOCUMENT) {
 
 JSON CAPABILITIES() {
   return {{"capabilities",
-           {{"textDocumentSync", {{"openClose", true}, {"change", 2}}}, {"positionEncoding", "utf-16"}}},
+           {{"textDocumentSync", {{"openClose", true}, {"change", 2}}},
+            {"positionEncoding", "utf-16"},
+            {"hoverProvider", true},
+            {"definitionProvider", true},
+            {"referencesProvider", true},
+            {"documentHighlightProvider", true},
+            {"documentSymbolProvider", true},
+            {"completionProvider", {{"triggerCharacters", {"."}}}},
+            {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}}},
+            {"renameProvider", {{"prepareProvider", true}}}}},
           {"serverInfo", {{"name", "korvalen-lsp"}, {"version", "1.4"}}}};
 }
 
@@ -259,8 +272,36 @@ std::vector<std::string> LSPHANDLE(LSPSERVER& SERVER, const std::string& BODY) {
                           {"method", "textDocument/publishDiagnostics"},
                           {"params", {{"uri", URI}, {"diagnostics", JSON::array()}}}})};
     }
+    if (REQUEST && METHOD.rfind("textDocument/", 0) == 0) {
+      const std::string URI = PARAMS.at("textDocument").at("uri").get<std::string>();
+      const auto IT = SERVER.DOCUMENTS.find(URI);
+      if (IT == SERVER.DOCUMENTS.end()) return {TEXTOF(FAILURE(ID, INVALIDPARAMS, "the document " + URI + " is not open"))};
+      const LSPVIEW VIEW{URI, IT->second.TEXT, IT->second.INDEX};
+      if (METHOD == "textDocument/documentSymbol") return {TEXTOF(RESPONSE(ID, OUTLINE(VIEW)))};
+      const auto WHERE = [&](auto ANSWER) {
+        const JSON& P = PARAMS.at("position");
+        return ANSWER(VIEW, P.at("line").get<long long>(), P.at("character").get<long long>());
+      };
+      if (METHOD == "textDocument/hover") return {TEXTOF(RESPONSE(ID, WHERE(HOVERAT)))};
+      if (METHOD == "textDocument/definition") return {TEXTOF(RESPONSE(ID, WHERE(DEFINITIONAT)))};
+      if (METHOD == "textDocument/documentHighlight") return {TEXTOF(RESPONSE(ID, WHERE(HIGHLIGHTSAT)))};
+      if (METHOD == "textDocument/completion") return {TEXTOF(RESPONSE(ID, WHERE(COMPLETIONAT)))};
+      if (METHOD == "textDocument/signatureHelp") return {TEXTOF(RESPONSE(ID, WHERE(SIGNATUREAT)))};
+      if (METHOD == "textDocument/prepareRename") return {TEXTOF(RESPONSE(ID, WHERE(PREPARERENAMEAT)))};
+      if (METHOD == "textDocument/references") {
+        const bool WITH = PARAMS.contains("context") && PARAMS["context"].value("includeDeclaration", false);
+        return {TEXTOF(RESPONSE(ID, WHERE([&](const LSPVIEW& V, long long L, long long C) { return REFERENCESAT(V, L, C, WITH); })))};
+      }
+      if (METHOD == "textDocument/rename") {
+        const std::string NAME = PARAMS.at("newName").get<std::string>();
+        return {TEXTOF(RESPONSE(ID, WHERE([&](const LSPVIEW& V, long long L, long long C) { return RENAMEAT(V, L, C, NAME); })))};
+      }
+    }
     if (REQUEST) return {TEXTOF(FAILURE(ID, METHODNOTFOUND, "no method " + METHOD))};
     return {};  // notifications the server has no use for, "initialized" among them
+  } catch (const LSPREFUSAL& R) {
+    if (REQUEST) return {TEXTOF(FAILURE(ID, R.CODE, R.MESSAGE))};
+    return {};
   } catch (const JSON::exception& E) {
     if (REQUEST) return {TEXTOF(FAILURE(ID, INVALIDPARAMS, std::string("malformed parameters: ") + E.what()))};
     return {};

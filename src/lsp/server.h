@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "symbols/index.h"
+
 struct LSPDOCUMENT {
   std::string TEXT;  // UTF-8, as the editor holds it
   long long VERSION = 0;
+  TOOLINDEX INDEX;   // of TEXT's compilation: what the requests about names read
 };
 
 struct LSPSERVER {

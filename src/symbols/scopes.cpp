@@ -6,6 +6,7 @@
 #include "listing/listing.h"
 #include "listing/warnings.h"
 #include "scanner/scanner.h"
+#include "symbols/index.h"
 #include "symbols/stdenv.h"
 #include "symbols/symbols.h"
 
@@ -187,6 +188,7 @@ void ENTERID(IDENTPTR FCP) {
   FCP->DUPLINK = nullptr;
   FCP->DUPS = nullptr;
   DISPLAY[TOP] = INSERT(DISPLAY[TOP], FCP, NAMEKEY(FCP->NAME));
+  if (INDEX != nullptr) INDEXDECLARE(FCP);
 }
 
 void SEARCHSECTION(IDENTPTR FCP, IDENTPTR& FCP1) { FCP1 = FIND(FCP, ID); }
@@ -222,19 +224,23 @@ void SEARCHID(SETOFIDS FIDCLS, IDENTPTR& FCP) {
   FCP = FOUND;
   DISX = X;
   if (FOUND != nullptr) {
-    if (WARNINGSET != 0) {
+    if (NOTEFOUND) {
       if (WATCHESUSES()) {
         LASTUSES = FOUND->USES;
         FOUND->USES |= REFERENCED;
       }
       if (((FOUND->USES & LONGNAME) != 0 || IDLENGTH > 8) && WARNS(WNAMELENGTH)) CHECKSPELLING(FOUND);
+      if (INDEX != nullptr) INDEXUSEOF(FOUND);
     }
-  } else if (PRTERR) {
+    return;
+  }
+  if (PRTERR) {
     ERROR(104);
     if (DIAGNOSTICS.STREAM != nullptr) SUGGEST(FIDCLS);
     FCP = PLACEHOLDER(FIDCLS);
     DISX = 0;
   }
+  if (INDEX != nullptr) INDEXUSEOF(nullptr);
 }
 
 void SEARCHIDQUIET(SETOFIDS FIDCLS, IDENTPTR& FCP) {

@@ -2,6 +2,7 @@
 
 #include "listing/warnings.h"
 #include "scanner/scanner.h"
+#include "symbols/index.h"
 
 ARENA<CONSTANT> CONSTARENA;
 ARENA<STRUCTURE> STRUCTARENA;
@@ -32,6 +33,6 @@ IDENTPTR NEWNAMED(IDCLASS KLASS, IDENTPTR NEXT) {
   LCP->KLASS = KLASS;
   LCP->IDTYPE = nullptr;
   LCP->NEXT = NEXT;
-  if (WARNINGSET != 0) DECLAREDHERE(LCP);
+  if (WARNINGSET != 0 || INDEX != nullptr) DECLAREDHERE(LCP);
   return LCP;
 }
