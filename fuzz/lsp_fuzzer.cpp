@@ -1,8 +1,8 @@
 // libFuzzer target: the language server given any document and any
 // messages. The bytes up to the first NUL are a document's text (opened,
-// then changed by ranges taken from the following bytes), the rest are
-// message bodies separated by NULs. Every answer must be JSON; nothing may
-// crash or hang.
+// then changed by ranges taken from the following bytes, then asked about
+// the names at places the next bytes give), the rest are message bodies
+// separated by NULs. Every answer must be JSON; nothing may crash or hang.
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -47,6 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* DATA, std::size_t SIZE
                           {{{"range", {{"start", {{"line", B(0) % 16}, {"character", B(1) % 64}}},
                                        {"end", {{"line", B(2) % 16}, {"character", B(3) % 64}}}}},
                             {"text", INPUT.substr(AT, 4)}}}}}}}));
+  }
+  // Every question about names, at places the next bytes give.
+  const char* const QUESTIONS[] = {"hover", "definition", "references", "documentHighlight", "completion",
+                                   "signatureHelp", "prepareRename", "rename", "documentSymbol"};
+  for (int K = 0; K < 3 && AT + 3 <= INPUT.size(); ++K, AT += 3) {
+    const auto B = [&](std::size_t I) { return static_cast<unsigned char>(INPUT[AT + I]); };
+    const JSON POSITION = {{"line", B(0) % 16}, {"character", B(1) % 64}};
+    SENDALL(S, TEXTOF({{"jsonrpc", "2.0"},
+                       {"id", K + 10},
+                       {"method", std::string("textDocument/") + QUESTIONS[B(2) % std::size(QUESTIONS)]},
+                       {"params", {{"textDocument", {{"uri", "file:///f.pas"}}},
+                                   {"position", POSITION},
+                                   {"context", {{"includeDeclaration", (B(2) & 1) != 0}}},
+                                   {"newName", INPUT.substr(AT, 1 + B(2) % 3)}}}}));
   }
   while (AT < INPUT.size()) {
     std::size_t END = INPUT.find('\0', AT);
