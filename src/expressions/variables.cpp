@@ -17,7 +17,6 @@
 IDENTPTR LASTVARIABLE;
 std::uint8_t LASTVARREAD;
 bool LASTSELECTED, LASTDEREF;
-int TARGETLINE, TARGETCOL;
 std::vector<std::pair<IDENTPTR, int>> FORLOOPS;
 
 namespace {  // this compiler's own helpers
@@ -214,7 +213,8 @@ void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
 void TARGETHERE() {
   if ((WARNINGSET & (WARNINGBIT(WSELFASSIGN) | WARNINGBIT(WFORASSIGN))) == 0 || SYMSTART < 1) return;
   TARGETLINE = LINECOUNT;
-  TARGETCOL = PLACECOLUMN(SYMSTART);
+  TARGETINDEX = SYMSTART;
+  TARGETCOL = 0;
 }
 
 void ASSIGNEDVARIABLE() {
@@ -226,7 +226,7 @@ void ASSIGNEDVARIABLE() {
     int LOOPLINE = 0;
     for (auto LOOP = FORLOOPS.rbegin(); LOOP != FORLOOPS.rend() && LOOPLINE == 0; ++LOOP)
       if (LOOP->first == LCP) LOOPLINE = LOOP->second;
-    WARNING(WFORASSIGN, TARGETLINE, TARGETCOL,
+    WARNING(WFORASSIGN, TARGETLINE, TARGETCOLUMN(),
             "'" + SPELLINGOF(LCP) + "' is assigned in the body of the for statement at line " +
                 std::to_string(LOOPLINE) + " that it controls");
   }

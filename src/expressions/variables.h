@@ -20,9 +20,8 @@ void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP);
 extern IDENTPTR LASTVARIABLE;
 extern std::uint8_t LASTVARREAD;
 extern bool LASTSELECTED, LASTDEREF;
-// The place of the variable an assignment or read is about to store into,
-// kept when a warning may name it.
-extern int TARGETLINE, TARGETCOL;
+// Notes the place of the variable an assignment or read is about to store
+// into, when a warning may name it (TARGETLINE, TARGETCOLUMN).
 void TARGETHERE();
 // The variable of the last SELECTOR is stored into, not read: it is set,
 // and its value taken only if it was before.

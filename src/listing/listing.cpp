@@ -226,6 +226,7 @@ void DIAGNOSE(int LINENO, int COLUMN, std::string_view TEXT, int NMR) {
 
 void BEGINLINE() {
   if (!SOURCEAHEAD()) PREMATURE();
+  if (TARGETLINE != 0) KEEPTARGET();
   LINELENGTH = 0;
   LINECOUNT += 1;
   SYMSTART = 0;  // a symbol begun before this line is placed at its start

@@ -126,4 +126,14 @@ void FRAMELIMIT(const IDENTIFIER* FPROCP, int FRAME);
 // routines or the largest frame take more than 90 % of what the target holds.
 void PROGRAMLIMITS(int CODEBYTES, int ROUTINES, int MAXCODEBYTES, int MAXROUTINES, int MAXDATABYTES);
 
+// The variable a statement stores into, for -Wself-assign and -Wfor-assign:
+// its line (0 for none) and index in the line; its column is worked out
+// only when a warning names it, or when the line is left while the
+// statement goes on (KEEPTARGET, from BEGINLINE).
+extern int TARGETLINE, TARGETINDEX, TARGETCOL;
+int TARGETCOLUMN();
+inline void KEEPTARGET() {
+  if (TARGETLINE == LINECOUNT && TARGETCOL == 0) TARGETCOLUMN();
+}
+
 void RESETWARNINGS();

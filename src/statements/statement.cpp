@@ -41,7 +41,7 @@ void EMPTYBODY(const char* KIND) {
   if (FCP->KLASS != VARS) return;
   // -Wself-assign: the value is the target itself, unselected.
   if (GATTR.KIND == VARBL && LASTVARIABLE == FCP && !LASTSELECTED && WARNS(WSELFASSIGN))
-    WARNING(WSELFASSIGN, TARGETLINE, TARGETCOL, "'" + SPELLINGOF(FCP) + "' is assigned to itself");
+    WARNING(WSELFASSIGN, TARGETLINE, TARGETCOLUMN(), "'" + SPELLINGOF(FCP) + "' is assigned to itself");
   // Set once the value is taken: "x := x + 1" has read x already.
   if (WARNS(WUNINITIALIZED)) SETLOCAL(FCP);
 }
@@ -72,6 +72,7 @@ void STATEMENT(SETOFSYS FSYS) {
       } else {
         ASSIGNMENT(FSYS, LCP);
       }
+      TARGETLINE = 0;  // its target named, or not, by now
       break;
     }
     case BEGINSY:

@@ -114,8 +114,9 @@ std::vector<FIXTURE> FIXTURES() {
        {{5, 18, "the body of 'while' is empty: the ';' ends the statement"},
         {6, 17, "the body of 'then' is empty: the ';' ends the statement"}},
        HEAD + "  x := 3;\n  while x > 0 do x := x - 1;\n  if x > 0 then else writeln(x)\nend.\n"},
-      {"self-assign", HEAD + "  x := 1;\n  x := x;\n  writeln(x)\nend.\n",
-       {{5, 3, "'x' is assigned to itself"}},
+      // The second spans two lines, its target after a tab: the place is the target's.
+      {"self-assign", HEAD + "  x := 1;\n  x := x;\n\tx :=\n    x;\n  writeln(x)\nend.\n",
+       {{5, 3, "'x' is assigned to itself"}, {6, 9, "'x' is assigned to itself"}},
        HEAD + "  x := 1;\n  x := x + 1;\n  writeln(x)\nend.\n"},
       {"for-assign", "program p;\nvar i, j: integer;\nbegin\n  for i := 1 to 3 do\n    i := 5\nend.\n",
        {{5, 5, "'i' is assigned in the body of the for statement at line 4 that it controls"}},
