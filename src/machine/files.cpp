@@ -23,11 +23,24 @@ OUTBUFFER STANDARDOUT;
 std::array<INBUFFER, NRFILES> NAMEDIN;
 std::array<OUTBUFFER, NRFILES> NAMEDOUT;
 
+// Bytes the program gave standard output, and the most it ever had: after
+// a debugger took the run back, the bytes up to that are out already.
+long long WRITTEN = 0, WRITTENMOST = 0;
+bool NAMEDOPENED = false;
+
 bool WRITEOUT(OUTBUFFER& OUT) {
   const char* P = OUT.DATA.data();
   int N = OUT.LEN;
   OUT.LEN = 0;
   if (OUT.FAILED || N == 0) return !OUT.FAILED;
+  if (&OUT == &STANDARDOUT) {
+    const long long AGAIN = std::min<long long>(N, std::max<long long>(0, WRITTENMOST - WRITTEN));
+    WRITTEN += N;
+    WRITTENMOST = std::max(WRITTENMOST, WRITTEN);
+    P += AGAIN;
+    N -= static_cast<int>(AGAIN);
+    if (N == 0) return true;
+  }
   OUT.LAST = P[N - 1];
   if (OUT.FD >= 0) {
     while (N > 0) {
@@ -91,6 +104,7 @@ bool DETACH(TEXTFILE& F) {
 // no host file at all.
 bool STARTOPENING(TEXTFILE& F, const std::string& NAME, int FAILED) {
   DETACH(F);
+  NAMEDOPENED = true;
   F.NAME = NAME;
   F.STATUS = FAILED;
   return HOSTFILES && !NAME.empty() && NAME.find('\0') == std::string::npos;
@@ -117,6 +131,38 @@ void INITFILES(const RUNIO& IO) {
   CURRENTFILE = 0;
   RESUMEFILE = -1;
   HOSTFILES = IO.HOSTFILES;
+  WRITTEN = WRITTENMOST = 0;
+  NAMEDOPENED = false;
+}
+
+FILESTATE SAVEFILES() {
+  FILESTATE STATE;
+  STATE.TABLE = FILES;
+  STATE.CURRENT = CURRENTFILE;
+  STATE.RESUME = RESUMEFILE;
+  STATE.IN = STANDARDIN;
+  STATE.OUT = STANDARDOUT;
+  std::streambuf* const BUFFER = STANDARDIN.STREAM != nullptr ? STANDARDIN.STREAM->rdbuf() : nullptr;
+  if (STANDARDIN.FD < 0 && BUFFER != nullptr) STATE.INPOSITION = BUFFER->pubseekoff(0, std::ios::cur, std::ios::in);
+  STATE.WRITTEN = WRITTEN;
+  return STATE;
+}
+
+void RESTOREFILES(const FILESTATE& STATE) {
+  FILES = STATE.TABLE;
+  CURRENTFILE = STATE.CURRENT;
+  RESUMEFILE = STATE.RESUME;
+  STANDARDIN = STATE.IN;
+  STANDARDOUT = STATE.OUT;
+  if (STATE.INPOSITION >= 0) STANDARDIN.STREAM->rdbuf()->pubseekpos(STATE.INPOSITION, std::ios::in);
+  WRITTEN = STATE.WRITTEN;
+}
+
+bool FILESREWINDABLE() {
+  if (NAMEDOPENED) return false;
+  if (STANDARDIN.FD >= 0) return false;
+  std::streambuf* const BUFFER = STANDARDIN.STREAM != nullptr ? STANDARDIN.STREAM->rdbuf() : nullptr;
+  return BUFFER == nullptr || BUFFER->pubseekoff(0, std::ios::cur, std::ios::in) >= 0;
 }
 
 bool CLOSEFILES() {
@@ -124,6 +170,11 @@ bool CLOSEFILES() {
   WRITEOUT(STANDARDOUT);
   if (STANDARDOUT.STREAM != nullptr && !STANDARDOUT.FAILED && !STANDARDOUT.STREAM->flush()) STANDARDOUT.FAILED = true;
   return !STANDARDOUT.FAILED;
+}
+
+void FLUSHSTANDARDOUTPUT() {
+  WRITEOUT(STANDARDOUT);
+  if (STANDARDOUT.STREAM != nullptr && !STANDARDOUT.FAILED) STANDARDOUT.STREAM->flush();
 }
 
 bool OUTPUTATLINESTART() { return STANDARDOUT.LAST == '\n'; }

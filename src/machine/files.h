@@ -58,6 +58,28 @@ void INITFILES(const RUNIO& IO);
 // Writes out and closes everything still open, at the end of a run; true
 // when standard output took everything written to it.
 bool CLOSEFILES();
+// Writes out what the program gave standard output so far, so that a
+// debugger's own lines come after it.
+void FLUSHSTANDARDOUTPUT();
+
+// The files' state between two instructions, for a debugger that goes
+// back: the standard buffers and where standard input's stream stands.
+// Standard output counts what the program gave it; once a run has been
+// taken back, what it writes again up to the most it had written is not
+// written twice.
+struct FILESTATE {
+  std::array<TEXTFILE, NRFILES> TABLE;
+  int CURRENT = 0, RESUME = -1;
+  INBUFFER IN;
+  OUTBUFFER OUT;
+  long long INPOSITION = -1;  // of standard input's stream; -1 when it cannot be taken back
+  long long WRITTEN = 0;
+};
+FILESTATE SAVEFILES();
+void RESTOREFILES(const FILESTATE& STATE);
+// Whether the files can be taken back: standard input from a stream that
+// can seek, and no file opened by name (its host file is written already).
+bool FILESREWINDABLE();
 // Whether what standard output was given ends a line (or there was none).
 bool OUTPUTATLINESTART();
 

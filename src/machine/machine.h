@@ -58,6 +58,8 @@ struct RUNIO {
 struct RUNREPORT {
   int STATUS = RUNENDED;
   std::string MESSAGE;  // the run-time error line written to ERR, without its line end
+  // The lines after it: the callers of the routine at fault, innermost first.
+  std::vector<std::string> CALLERS;
   long long STEPS = 0;  // instructions executed
   // What ran: instructions by their first byte, standard procedures by number.
   std::array<long long, 256> OPCODES{};

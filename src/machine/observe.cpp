@@ -118,6 +118,31 @@ std::string PLACE(int AT) {
   return LINE > 0 ? " at line " + std::to_string(LINE) + " of " + MAPWATCHED->SOURCE + " " + WHERE : " " + WHERE;
 }
 
+std::vector<std::string> CALLCHAIN(bool GNUFORM) {
+  std::vector<std::string> LINES;
+  for (int K = CALLDEPTH - 1; K >= 0; --K) {
+    // Callers SKIPTO..SKIPFROM, between the two ends kept, are only counted.
+    const int SKIPFROM = CALLDEPTH - 1 - CHAINENDS, SKIPTO = CHAINENDS;
+    if (K <= SKIPFROM && K >= SKIPTO) {
+      LINES.push_back("  ... " + std::to_string(SKIPFROM - SKIPTO + 1) + " more calls ...");
+      K = SKIPTO;
+      continue;
+    }
+    // The call instruction (CUP or CUPS, 2 bytes) ends at the return address.
+    const int CODEADDRESS = CALLS[static_cast<std::size_t>(K)].RETURNPC - 2 - CODEBASE;
+    const OBJPIECE* PIECE = PIECEAT(CODEADDRESS);
+    const int LINE = MAPWATCHED != nullptr ? LINEOF(*MAPWATCHED, CODEADDRESS) : 0;
+    if (LINE > 0 && GNUFORM)
+      LINES.push_back(MAPWATCHED->SOURCE + ":" + std::to_string(LINE) + ": note: called from " + ROUTINETEXT(PIECE));
+    else if (LINE > 0)
+      LINES.push_back("  called from " + ROUTINETEXT(PIECE) + " at line " + std::to_string(LINE));
+    else
+      LINES.push_back("  called from routine " + (PIECE != nullptr ? std::to_string(PIECE->NUMBER) : std::string("?")) +
+                      " (" + ROUTINETEXT(PIECE) + ") at code address " + HEX4(CODEADDRESS));
+  }
+  return LINES;
+}
+
 void ENDTRACE() { FLUSHTRACE(); }
 
 void WRITEPROFILE() {

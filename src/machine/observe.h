@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "machine/machine.h"
 
@@ -16,6 +17,13 @@ std::string PLACE(int AT);
 // The source line of the code at AT by the map, and the map's source name;
 // 0 without a map or a line for it.
 int SOURCELINEAT(int AT, std::string& SOURCE);
+// The callers of the frame a run-time error stopped in, innermost first:
+//   "  called from prog at line 20" (with a map; with GNUFORM
+//   "prog.pas:20: note: called from prog"), or without a line for the call
+//   "  called from routine 0 (prog) at code address 0031". A long chain
+//   keeps its innermost and outermost CHAINENDS calls and counts the rest.
+constexpr int CHAINENDS = 10;
+std::vector<std::string> CALLCHAIN(bool GNUFORM);
 // The trace lines still buffered, then (after the error line, if any) the
 // profile, to ERR.
 void ENDTRACE();

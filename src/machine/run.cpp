@@ -28,6 +28,8 @@ RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO,
     } else {
       REPORT.MESSAGE = "korvalen-run: run-time error: " + F.WHAT + PLACE(F.ADDRESS);
     }
+    // The call records are still those of the moment of the error.
+    REPORT.CALLERS = CALLCHAIN(LINE > 0);
   }
   // What the program wrote comes out before anything the machine says.
   REPORT.OUTPUTFAILED = !CLOSEFILES();
@@ -40,6 +42,7 @@ RUNREPORT RUNIMAGE(const OBJIMAGE& IMAGE, const SOURCEMAP* MAP, const RUNIO& IO,
               << '\n';
     else
       *IO.ERR << REPORT.MESSAGE << '\n';
+    for (const std::string& CALLER : REPORT.CALLERS) *IO.ERR << CALLER << '\n';
   }
   WRITEPROFILE();
   if (IO.ERR != nullptr) IO.ERR->flush();

@@ -1,6 +1,7 @@
 #include "objcode/objcode.h"
 
 #include "listing/diagnostics.h"
+#include "objcode/debuginfo.h"
 #include "objfile/instructions.h"
 #include "objfile/srcmap.h"
 
@@ -135,11 +136,13 @@ void ENTRYOUT(int ENTNAME, const ALPHA& NAME) {
 }
 
 void MAPBEGIN(const std::string& SOURCENAME) {
+  DEBUGINFOBEGIN();
   if (MAPFILE != nullptr) WRITEMAPHEAD(*MAPFILE, SOURCENAME);
 }
 
 void MAPEND() {
   if (MAPFILE == nullptr) return;
   CLOSEMAPLINES();
+  WRITEDEBUGINFO(*MAPFILE);
   WRITEMAPEND(*MAPFILE, IC + ICN, CODECHECKSUM(CODEIMAGE.data(), CODEIMAGE.size()));
 }

@@ -6,6 +6,7 @@
 #include "listing/warnings.h"
 #include "statements/assigned.h"
 #include "objfile/instructions.h"
+#include "objcode/debuginfo.h"
 #include "objcode/objcode.h"
 #include "statements/generators.h"
 #include "statements/statement.h"
@@ -37,6 +38,7 @@ void BODY(SETOFSYS FSYS, IDENTPTR FPROCP) {
   const int ENTNAME = FPROCP->PFNAME;
   WRITEOUT();
   ENTRYOUT(ENTNAME, FPROCP->NAME);
+  MAPFRAME(FPROCP);
   const int FRAMESIZE = FORWARDGEN(ENT);
   COPYVALUEPARAMETERS(FPROCP);
   LCMAX = LC;

@@ -10,6 +10,7 @@
 #include "listing/listing.h"
 #include "listing/warnings.h"
 #include "objfile/instructions.h"
+#include "objcode/debuginfo.h"
 #include "objcode/objcode.h"
 #include "statements/assigned.h"
 #include "statements/casestat.h"
@@ -58,6 +59,7 @@ void STATEMENT(SETOFSYS FSYS) {
   }
   if (SY != IDENT && !IN(SY, STATBEGSYS)) return;  // the empty statement
   const ARENAMARK MARK = MARKARENAS();
+  MAPSTATEMENTSTART();
   PFCTTEST = false;
   bool ENDS = false;
   switch (SY) {

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "debug/commands.h"
+#include "debug/debugger.h"
 #include "machine/machine.h"
 #include "tools/args.h"
 
@@ -18,7 +20,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: korvalen-run [--trace] [--profile] [--steps N] [--memory N] [--diagnostics=gnu]\n"
-    "                    [--color=WHEN] [--help] [--version] [--] FILE.obp\n";
+    "                    [--color=WHEN] [--help] [--version] [--] FILE.obp\n"
+    "       korvalen-run --debug [--input FILE] [-x FILE] [--steps N] [--memory N] [--] FILE.obp\n";
 
 constexpr const char* HELP =
     "Runs the object file FILE.obp on the machine: input and keyboard read\n"
@@ -37,6 +40,10 @@ constexpr const char* HELP =
     "                     FILE:LINE: error: run-time error: text\n"
     "  --color=WHEN       colour that line: auto (when standard error is a\n"
     "                     terminal and NO_COLOR is not set), always or never\n"
+    "  --debug            debug the program at its source: commands from -x FILE,\n"
+    "                     or standard input (help lists them); needs FILE.map\n"
+    "  --input FILE       with --debug: the program's input (else the terminal)\n"
+    "  -x FILE            with --debug: the commands\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -62,12 +69,76 @@ bool READWHOLE(const std::string& NAME, std::string& TEXT) {
   return !FROM.bad();
 }
 
+// korvalen-run --debug: the session on the object file and its map, the
+// program's output on standard output between the debugger's answers.
+int DEBUGMAIN(const COMMANDLINE& LINE, const RUNOPTIONS& OPTIONS, const std::string& NAME, const std::string& TEXT) {
+  std::string MAPTEXT;
+  const std::string MAPNAME = MAPBESIDE(NAME);
+  if (!READWHOLE(MAPNAME, MAPTEXT)) {
+    std::cerr << "korvalen-run: --debug needs the map " << MAPNAME << " (korvalen -g)\n";
+    return RUNREFUSED;
+  }
+  std::ifstream INPUTFILE, SCRIPT;
+  if (HASOPTION(LINE, "--input")) {
+    INPUTFILE.open(OPTIONVALUE(LINE, "--input"), std::ios::binary);
+    if (!INPUTFILE) {
+      std::cerr << "korvalen-run: cannot read " << OPTIONVALUE(LINE, "--input") << '\n';
+      return RUNUNREADABLE;
+    }
+  }
+  if (HASOPTION(LINE, "-x")) {
+    SCRIPT.open(OPTIONVALUE(LINE, "-x"));
+    if (!SCRIPT) {
+      std::cerr << "korvalen-run: cannot read " << OPTIONVALUE(LINE, "-x") << '\n';
+      return RUNUNREADABLE;
+    }
+  }
+  // The source for list: as the map names it, else beside the object file.
+  std::string SOURCETEXT;
+  const SOURCEMAP PEEK = [&] {
+    try {
+      return READMAP(MAPTEXT);
+    } catch (const MAPFORMATERROR&) {
+      return SOURCEMAP();
+    }
+  }();
+  if (!PEEK.SOURCE.empty() && !READWHOLE(PEEK.SOURCE, SOURCETEXT))
+    READWHOLE((std::filesystem::path(NAME).parent_path() / std::filesystem::path(PEEK.SOURCE).filename()).string(), SOURCETEXT);
+  RUNIO IO;
+  // Without --input the program reads the terminal: standard input, through
+  // the same stream as the commands when they come from there too; when the
+  // commands come from a pipe, the controlling terminal, or nothing.
+  std::ifstream TERMINAL;
+  std::istringstream NOTHING;
+  const bool SCRIPTED = HASOPTION(LINE, "-x");
+  if (HASOPTION(LINE, "--input")) {
+    IO.INPUT = &INPUTFILE;
+  } else if (SCRIPTED || ::isatty(STDIN_FILENO) == 1) {
+    IO.INPUT = &std::cin;
+  } else {
+    TERMINAL.open("/dev/tty");
+    IO.INPUT = TERMINAL ? static_cast<std::istream*>(&TERMINAL) : &NOTHING;
+  }
+  IO.OUT = &std::cout;
+  IO.ERR = &std::cerr;
+  DEBUGSESSION S;
+  std::string WHY;
+  if (!OPENDEBUG(S, TEXT, MAPTEXT, NAME, SOURCETEXT, IO, OPTIONS, WHY)) {
+    std::cerr << "korvalen-run: " << WHY << '\n';
+    return RUNREFUSED;
+  }
+  std::istream& COMMANDS = SCRIPTED ? static_cast<std::istream&>(SCRIPT) : std::cin;
+  const int STATUS = COMMANDLOOP(S, COMMANDS, std::cout, !SCRIPTED && ::isatty(STDIN_FILENO) == 1);
+  CLOSEDEBUG(S);
+  return STATUS;
+}
+
 }  // namespace
 
 int main(int ARGC, char** ARGV) {
   const COMMANDLINE LINE =
       READCOMMANDLINE(ARGC, ARGV, {{"--trace", false}, {"--profile", false}, {"--steps", true}, {"--memory", true}, {"--diagnostics", true},
-                                             {"--color", true}});
+                                             {"--color", true}, {"--debug", false}, {"--input", true}, {"-x", true}});
   if (!LINE.WRONG.empty()) return WRONGCALL(LINE.WRONG);
   if (LINE.HELP) {
     std::cout << USAGE << HELP;
@@ -100,11 +171,18 @@ int main(int ARGC, char** ARGV) {
   if (!VALIDCOLOR) return WRONGCALL("--color takes auto, always or never");
   if (LINE.OPERANDS.size() != 1) return WRONGCALL(LINE.OPERANDS.empty() ? "no object file" : "more than one object file");
   const std::string NAME = LINE.OPERANDS.front();
+  const bool DEBUG = HASOPTION(LINE, "--debug");
+  if (!DEBUG && (HASOPTION(LINE, "--input") || HASOPTION(LINE, "-x"))) return WRONGCALL("--input and -x go with --debug");
+  if (DEBUG && (OPTIONS.TRACE || OPTIONS.PROFILE)) return WRONGCALL("--debug goes with neither --trace nor --profile");
 
   std::string TEXT;
   if (!READWHOLE(NAME, TEXT)) {
     std::cerr << "korvalen-run: cannot read " << NAME << '\n';
     return RUNUNREADABLE;
+  }
+  if (DEBUG) {
+    std::signal(SIGPIPE, SIG_IGN);
+    return DEBUGMAIN(LINE, OPTIONS, NAME, TEXT);
   }
   // The map only adds source lines: one that cannot be read is passed over.
   const std::string MAPNAME = MAPBESIDE(NAME);

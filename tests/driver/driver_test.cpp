@@ -178,7 +178,7 @@ TEST_F(Executable, WritesTheSourceMapOnlyWithG) {
   // ENT and RET both come after the symbols of line 2; the checksum is the
   // CRC-32 of the code B5 00 00 A1 (as zlib computes it).
   EXPECT_EQ(READ("prog.map"),
-            "korvalen map 1\nsource prog.pas\nroutine 0 1 0000 prog\nline 0000 0004 2\nchecksum AA39F2CA\ncode 0004\n");
+            "korvalen map 2\nsource prog.pas\nroutine 0 1 0000 prog\nline 0000 0004 2\nchecksum AA39F2CA\ncode 0004\n");
   // With -g and no name, the prompt asks for it.
   WRITE("other.pas", "begin end.\n");
   EXPECT_EQ(RUNS("-g", "other.pas\n"), 0);
@@ -267,7 +267,7 @@ TEST(CompileString, GivesEveryOutputAndTheDiagnostics) {
   EXPECT_EQ(C.OBJECTNAME, "dir.v2/prog.obp");
   EXPECT_EQ(C.DIAGNOSTICS, (std::vector<DIAGNOSTIC>{{104, 4, 14, "Identifier not declared"}}));
   EXPECT_TRUE(C.OBJECT.ends_with("\nP1010000\n"));
-  EXPECT_EQ(C.MAP.rfind("korvalen map 1\nsource dir.v2/prog.pas\n", 0), 0u) << C.MAP;
+  EXPECT_EQ(C.MAP.rfind("korvalen map 2\nsource dir.v2/prog.pas\n", 0), 0u) << C.MAP;
   // The caret stands under the last character of jj, a tab counting 8.
   EXPECT_NE(C.LISTING.find("\n **** " + std::string(15, ' ') + "^104\n"), std::string::npos) << C.LISTING;
   EXPECT_TRUE(C.CONSOLE.ends_with(" Korvalen Compilation :    1 errors \n")) << C.CONSOLE;

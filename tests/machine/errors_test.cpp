@@ -111,7 +111,8 @@ TEST(RunTimeErrors, NameTheErrorTheLineTheRoutineAndTheAddress) {
                                  ADDRESSOF(R.COMPILED.OBJECT, C.INSTRUCTION) + ")";
     EXPECT_EQ(R.REPORT.STATUS, RUNFAILED) << C.WHAT;
     EXPECT_EQ(R.REPORT.MESSAGE, EXPECTED) << C.WHAT;
-    EXPECT_EQ(R.ERRORS, EXPECTED + "\n") << C.WHAT;
+    // The callers of a routine at fault follow the line (traceback_test).
+    EXPECT_EQ(R.ERRORS.substr(0, R.ERRORS.find('\n') + 1), EXPECTED + "\n") << C.WHAT;
     EXPECT_EQ(R.OUTPUT, C.OUTPUT) << C.WHAT;
   }
 }

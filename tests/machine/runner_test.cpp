@@ -70,7 +70,8 @@ TEST_F(Runner, WrongCallsShowTheUsage) {
   WRITEFILE(DIR / "p.obp", OBJECTFILE("p", {0xB5, 0, 0, 0xA1}));
   const std::string USAGE =
       "usage: korvalen-run [--trace] [--profile] [--steps N] [--memory N] [--diagnostics=gnu]\n"
-      "                    [--color=WHEN] [--help] [--version] [--] FILE.obp\n";
+      "                    [--color=WHEN] [--help] [--version] [--] FILE.obp\n"
+      "       korvalen-run --debug [--input FILE] [-x FILE] [--steps N] [--memory N] [--] FILE.obp\n";
   for (const char* ARGS : {"", "--fast p.obp", "p.obp p.obp", "--steps", "--steps x p.obp", "--steps -1 p.obp",
                            "--diagnostics=xml p.obp", "--trace=1 p.obp", "--color=yes p.obp",
                            "--memory 9215 p.obp", "--memory 65537 p.obp", "--memory 16k p.obp"}) {
