@@ -95,18 +95,25 @@ bench:
 # The playground (web/): the compiler and the machine built with Emscripten
 # into one static page in $(WEB_BUILD) (serve it: python3 -m http.server --bind 127.0.0.1 -d
 # $(WEB_BUILD)); the CMake tree is $(WEB_CMAKE_BUILD). web-test drives the page
-# in headless Chromium and holds its results to the native tools'.
+# in headless Chromium and holds its results to the native tools', after
+# holding the editor's colours to VS Code's reading of the grammar. The
+# editor's packages (web/package-lock.json) come from npm ci, run again only
+# when the lock file is newer than what it installed; offline after that.
 # Debian's emscripten finds its acorn under /usr/share/nodejs, which a
 # node from elsewhere does not search by itself.
 WEB_BUILD ?= build-web
 WEB_CMAKE_BUILD ?= build-wasm
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 .PHONY: web web-test
-web:
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund
+
+web: web/node_modules/.package-lock.json
 	$(WEB_ENV) emcmake cmake -S web -B $(WEB_CMAKE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_SITE=$(abspath $(WEB_BUILD))
 	$(WEB_ENV) cmake --build $(WEB_CMAKE_BUILD) -j $(JOBS)
 
 web-test: build web
+	cd web && node --test test/
 	timeout --kill-after=15 900 /usr/bin/python3 web/test/playground_test.py --site $(WEB_BUILD) --native $(BUILD)
 
 # The VS Code extension (editors/vscode): vsix packs it into

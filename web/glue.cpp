@@ -11,6 +11,7 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "driver/compiler.h"
 #include "machine/machine.h"
@@ -24,7 +25,7 @@ namespace {
 // same numbers).
 enum SLOT {
   OBJECTTEXT, LISTINGTEXT, CONSOLETEXT, MAPTEXT, DUMPTEXT, DUMPREASON, ERRORTEXT, DIAGNOSTICSTEXT, OBJECTNAMETEXT,
-  WARNINGSTEXT, NRSLOTS
+  PROFILETEXT, NRSLOTS
 };
 std::string SLOTS[NRSLOTS];
 long long LASTSTEPS = 0;
@@ -70,9 +71,12 @@ void FRESHFOLDER() {
   std::filesystem::current_path(RUNFOLDER, EC);
 }
 
-// korvalen-run NAME with the map MAPTEXT beside it (none when empty).
+// korvalen-run [--profile] NAME with the map MAPTEXT beside it (none when
+// empty). The profile, which the machine writes after everything else,
+// goes to its own slot, so the error slot holds what korvalen-run without
+// --profile writes.
 int RUNOBJECT(const std::string& OBJECT, const std::string& INPUTTEXT, const std::string& MAPTEXT,
-              const std::string& NAME, long long STEPS) {
+              const std::string& NAME, long long STEPS, bool PROFILE) {
   FRESHFOLDER();
   BYTESOURCE INPUTBUF(INPUTTEXT.data(), static_cast<int>(INPUTTEXT.size()));
   std::istream INPUT(&INPUTBUF);
@@ -85,10 +89,21 @@ int RUNOBJECT(const std::string& OBJECT, const std::string& INPUTTEXT, const std
   IO.ERR = &ERR;
   RUNOPTIONS OPTIONS;
   OPTIONS.STEPS = STEPS;
+  OPTIONS.PROFILE = PROFILE;
   const RUNOUTCOME OUTCOME = LOADANDRUN(OBJECT, MAPTEXT.empty() ? nullptr : &MAPTEXT, NAME, IO, OPTIONS);
   LASTSTEPS = OUTCOME.REPORT.STEPS;
-  SLOTS[ERRORTEXT] = ERR.str();
+  std::string TEXT = std::move(ERR).str();
+  std::size_t AT = std::string::npos;
+  if (PROFILE) AT = TEXT.starts_with("profile: ") ? 0 : TEXT.rfind("\nprofile: ");
+  if (AT != std::string::npos && AT > 0) AT += 1;
+  SLOTS[PROFILETEXT] = AT == std::string::npos ? std::string() : TEXT.substr(AT);
+  if (AT != std::string::npos) TEXT.resize(AT);
+  SLOTS[ERRORTEXT] = std::move(TEXT);
   return OUTCOME.STATUS;
+}
+
+const char* SEVERITYNAME(SEVERITY KIND) {
+  return KIND == SEVERITY::ERROR ? "error" : KIND == SEVERITY::WARNING ? "warning" : "note";
 }
 
 }  // namespace
@@ -99,36 +114,41 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* kv_text(int N) { return SLOTS[N].data(); }
 EMSCRIPTEN_KEEPALIVE int kv_textlength(int N) { return static_cast<int>(SLOTS[N].size()); }
 
-// korvalen -g NAME: the object file, listing, console and map of SOURCE,
-// the name korvalen gives the object file, and the diagnostics, one a line
-// as LINE, COLUMN, NUMBER and TEXT separated by tabs (number 0 for a
-// premature end); and the warnings (the default ones) with their notes, one a
-// line as LINE, COLUMN, KIND (warning or note), NAME and TEXT. The console is
-// the whole of what the executable writes to
-// standard output: its banner, the compilation's report and, for a failure,
-// the failure's line.
+// korvalen -g --diagnostics=gnu NAME: the object file, listing, console and
+// map of SOURCE, the name korvalen gives the object file, and every line
+// --diagnostics=gnu writes, in its order: the errors (a premature end with
+// number 0), the default warnings and the notes, one a line as SEVERITY,
+// LINE, COLUMN, NUMBER, NAME (a warning's -WNAME) and TEXT separated by tabs.
+// The console is the whole of what the executable writes to standard
+// output: its banner, the compilation's report and, for a failure, the
+// failure's line.
 EMSCRIPTEN_KEEPALIVE int kv_compile(const char* NAME, int NAMELENGTH, const char* SOURCE, int SOURCELENGTH) {
-  TEXTOPTIONS OPTIONS;
-  OPTIONS.MAP = true;
-  COMPILATION C = COMPILESTRING(std::string(SOURCE, static_cast<std::size_t>(SOURCELENGTH)),
-                                std::string(NAME, static_cast<std::size_t>(NAMELENGTH)), OPTIONS);
-  std::ostringstream CONSOLE, DIAGNOSTICS, WARNINGS;
+  const std::string SOURCENAME(NAME, static_cast<std::size_t>(NAMELENGTH));
+  std::istringstream FROM(std::string(SOURCE, static_cast<std::size_t>(SOURCELENGTH)));
+  std::ostringstream OBJECT, LISTING, CONSOLE, MAP, GNULINES, DIAGNOSTICS;
+  // Errors and warnings in one list keep the order of the lines they stand
+  // for; the lines themselves are written as --diagnostics=gnu writes them,
+  // so that the compiler gives every note it gives there.
+  std::vector<DIAGNOSTIC> ALL;
+  COMPILEOPTIONS WITH;
+  WITH.MAP = &MAP;
+  WITH.DIAGNOSTICS = &GNULINES;
+  WITH.WARNINGS = &GNULINES;
+  WITH.DIAGNOSTICLIST = &ALL;
+  WITH.WARNINGLIST = &ALL;
   WRITEBANNER(CONSOLE);
-  CONSOLE << C.CONSOLE;
-  if (C.RESULT.STATUS != EXITCOMPILED) CONSOLE << C.RESULT.FAILURE << '\n';
-  for (const DIAGNOSTIC& D : C.DIAGNOSTICS)
-    DIAGNOSTICS << D.LINE << '\t' << D.COLUMN << '\t' << D.NUMBER << '\t' << D.TEXT << '\n';
-  SLOTS[OBJECTTEXT] = std::move(C.OBJECT);
-  SLOTS[LISTINGTEXT] = std::move(C.LISTING);
+  const COMPILERESULT RESULT = COMPILE(FROM, SOURCENAME, OBJECT, LISTING, CONSOLE, WITH);
+  if (RESULT.STATUS != EXITCOMPILED) CONSOLE << RESULT.FAILURE << '\n';
+  for (const DIAGNOSTIC& D : ALL)
+    DIAGNOSTICS << SEVERITYNAME(D.KIND) << '\t' << D.LINE << '\t' << D.COLUMN << '\t' << D.NUMBER << '\t' << D.NAME << '\t'
+                << D.TEXT << '\n';
+  SLOTS[OBJECTTEXT] = std::move(OBJECT).str();
+  SLOTS[LISTINGTEXT] = std::move(LISTING).str();
   SLOTS[CONSOLETEXT] = std::move(CONSOLE).str();
-  SLOTS[MAPTEXT] = std::move(C.MAP);
+  SLOTS[MAPTEXT] = std::move(MAP).str();
   SLOTS[DIAGNOSTICSTEXT] = std::move(DIAGNOSTICS).str();
-  SLOTS[OBJECTNAMETEXT] = std::move(C.OBJECTNAME);
-  for (const DIAGNOSTIC& W : C.WARNINGS)
-    WARNINGS << W.LINE << '\t' << W.COLUMN << '\t' << (W.KIND == SEVERITY::NOTE ? "note" : "warning") << '\t' << W.NAME
-             << '\t' << W.TEXT << '\n';
-  SLOTS[WARNINGSTEXT] = std::move(WARNINGS).str();
-  return C.RESULT.STATUS;
+  SLOTS[OBJECTNAMETEXT] = OBJECTNAME(SOURCENAME);
+  return RESULT.STATUS;
 }
 
 // korvalen-dump: the listing of an object file and, for a malformed one, the
@@ -140,14 +160,15 @@ EMSCRIPTEN_KEEPALIVE int kv_dump(const char* OBJECT, int OBJECTLENGTH) {
   return SLOTS[DUMPREASON].empty() ? 0 : 1;
 }
 
-// korvalen-run [--steps STEPS] NAME with the map beside it (none when
-// empty): korvalen-run's exit status; what it would write to standard
-// error is left in its slot, the output went to the script as it came.
+// korvalen-run [--steps STEPS] [--profile] NAME with the map beside it
+// (none when empty): korvalen-run's exit status; what it would write to
+// standard error is left in its slot, the profile in its own, the output
+// went to the script as it came.
 EMSCRIPTEN_KEEPALIVE int kv_run(const char* OBJECT, int OBJECTLENGTH, const char* INPUT, int INPUTLENGTH, const char* MAP,
-                                int MAPLENGTH, const char* NAME, int NAMELENGTH, double STEPS) {
+                                int MAPLENGTH, const char* NAME, int NAMELENGTH, double STEPS, int PROFILE) {
   return RUNOBJECT(std::string(OBJECT, static_cast<std::size_t>(OBJECTLENGTH)), std::string(INPUT, static_cast<std::size_t>(INPUTLENGTH)),
              std::string(MAP, static_cast<std::size_t>(MAPLENGTH)), std::string(NAME, static_cast<std::size_t>(NAMELENGTH)),
-             static_cast<long long>(STEPS));
+             static_cast<long long>(STEPS), PROFILE != 0);
 }
 
 // The instructions the last run executed.

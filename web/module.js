@@ -14,10 +14,13 @@ var korvalenRuntime = new Promise(function (resolve) {
 
 Module['instantiateWasm'] = function (imports, receive) {
   if (typeof window !== 'undefined') {
+    // The page's head may have started the compilation already.
     var url = locateFile('korvalen.wasm');
-    var streamed = typeof WebAssembly.compileStreaming === 'function'
-      ? WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }))
-      : Promise.reject(new Error('no streaming'));
+    var early = typeof korvalenEarly === 'object' && korvalenEarly.module;
+    var streamed = early ? early
+      : typeof WebAssembly.compileStreaming === 'function'
+        ? WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }))
+        : Promise.reject(new Error('no streaming'));
     // A server that does not call the file application/wasm defeats
     // streaming; the bytes themselves still do.
     streamed.catch(function () {

@@ -21,10 +21,12 @@
     if (!P.loaded) throw new Error('korvalen: the compiler is still loading; wait for korvalen.ready');
   }
 
-  // korvalen.compile: what korvalen -g NAME writes, the diagnostics as
-  // {line, column, number, text} (number 0 for a premature end), the
-  // warnings as {line, column, kind, name, text} (kind "warning", or "note"
-  // for one belonging to the line before), and the object file's name.
+  // korvalen.compile: what korvalen -g NAME writes; the diagnostics, every
+  // line korvalen --diagnostics=gnu writes in its order, as {line, column,
+  // number, text, severity, name} (severity "error", "warning" or "note";
+  // number 0 for a premature end and for warnings and notes, name a
+  // warning's -WNAME); the warnings and notes alone as {line, column, kind,
+  // name, text}; and the object file's name.
   P.compile = function (name, source) {
     requireLoaded();
     name = String(name);
@@ -32,17 +34,17 @@
     var status = P.withBuffers([name, source], ['name', 'source'], function (p, n) {
       return Module._kv_compile(p[0], n[0], p[1], n[1]);
     });
+    var diagnostics = P.slot(P.SLOT.diagnostics).split('\n').filter(Boolean).map(function (line) {
+      var f = line.split('\t');
+      return { line: Number(f[1]), column: Number(f[2]), number: Number(f[3]), text: f.slice(5).join('\t'), severity: f[0], name: f[4] };
+    });
     var result = {
       object: P.slot(P.SLOT.object), listing: P.slot(P.SLOT.listing), console: P.slot(P.SLOT.console),
       map: P.slot(P.SLOT.map),
-      diagnostics: P.slot(P.SLOT.diagnostics).split('\n').filter(Boolean).map(function (line) {
-        var f = line.split('\t');
-        return { line: Number(f[0]), column: Number(f[1]), number: Number(f[2]), text: f.slice(3).join('\t') };
-      }),
+      diagnostics: diagnostics,
       objectName: P.slot(P.SLOT.objectName),
-      warnings: P.slot(P.SLOT.warnings).split('\n').filter(Boolean).map(function (line) {
-        var f = line.split('\t');
-        return { line: Number(f[0]), column: Number(f[1]), kind: f[2], name: f[3], text: f.slice(4).join('\t') };
+      warnings: diagnostics.filter(function (d) { return d.severity !== 'error'; }).map(function (d) {
+        return { line: d.line, column: d.column, kind: d.severity, name: d.name, text: d.text };
       })
     };
     if (status === 0) P.remember(result.object, result.map, result.objectName);
@@ -63,8 +65,8 @@
   // summary.
   P.diagnostics = function (listing, found) {
     var lines = String(listing).split('\n');
-    var errors = found.filter(function (d) { return d.number > 0; });
-    var premature = found.some(function (d) { return d.number === 0; });
+    var errors = found.filter(function (d) { return d.severity !== 'warning' && d.severity !== 'note' && d.number > 0; });
+    var premature = found.some(function (d) { return d.severity !== 'warning' && d.severity !== 'note' && d.number === 0; });
     var kinds = [];
     var errorLines = {};
     errors.forEach(function (d) { errorLines[d.line] = true; });

@@ -34,9 +34,10 @@
       try {
         var status = P.withBuffers([message.object, message.input, message.map, message.name],
           ['object', 'input', 'map', 'name'], function (p, n) {
-            return Module._kv_run(p[0], n[0], p[1], n[1], p[2], n[2], p[3], n[3], message.steps);
+            return Module._kv_run(p[0], n[0], p[1], n[1], p[2], n[2], p[3], n[3], message.steps, message.profile ? 1 : 0);
           });
-        self.postMessage({ type: 'done', id: message.id, status: status, error: P.slot(P.SLOT.error), steps: Module._kv_steps() });
+        self.postMessage({ type: 'done', id: message.id, status: status, error: P.slot(P.SLOT.error), steps: Module._kv_steps(),
+          profile: message.profile ? P.slot(P.SLOT.profile) : '' });
       } catch (error) {
         self.postMessage({ type: 'failed', id: message.id, message: String((error && error.message) || error) });
       }
@@ -81,7 +82,8 @@
       if (run.size > OUTPUT_LIMIT) P.stop('stopped: the output passed ' + OUTPUT_LIMIT / 1048576 + ' MiB');
     } else if (message.type === 'done') {
       pending.delete(message.id);
-      run.resolve({ output: run.chunks.join(''), error: message.error.replace(/\n$/, ''), status: message.status, steps: message.steps });
+      run.resolve({ output: run.chunks.join(''), error: message.error.replace(/\n$/, ''), status: message.status, steps: message.steps,
+        profile: message.profile });
     } else if (message.type === 'failed') {
       pending.delete(message.id);
       var error = new Error('the machine failed: ' + message.message);
@@ -114,7 +116,10 @@
     return had;
   };
 
-  P.startRun = function (object, input, steps, map, name, onOutput) {
+  // A run in the worker: a Promise of its report. ONOUTPUT gets the output
+  // as it comes; with PROFILE the run is profiled (the plain loop) and the
+  // report's profile holds what korvalen-run --profile adds.
+  P.startRun = function (object, input, steps, map, name, onOutput, profile) {
     return new Promise(function (resolve, reject) {
       object = String(object);
       input = input === undefined || input === null ? '' : String(input);
@@ -130,7 +135,8 @@
       name = name || (known ? known.name : 'program.obp');
       var id = nextId++;
       pending.set(id, { resolve: resolve, reject: reject, chunks: [], size: 0, onOutput: onOutput });
-      P.ensureWorker().postMessage({ type: 'run', id: id, object: object, input: input, steps: steps, map: map, name: name });
+      P.ensureWorker().postMessage({ type: 'run', id: id, object: object, input: input, steps: steps, map: map, name: name,
+        profile: !!profile });
     });
   };
 

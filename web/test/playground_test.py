@@ -7,24 +7,40 @@ the same texts, run here by the test:
 
   * every example and the end-to-end programs (tests/programs, with NAME.in
     as input): object file, listing, console, source map and disassembly
-    byte for byte as korvalen -g and korvalen-dump write them, and output,
-    standard error and exit status as korvalen-run's;
-  * a compile with one error through the buttons: the problem shown, the
-    line marked in the listing and the gutter, a click moving the cursor to
-    the error's line and column; then build-web/screenshot.png;
-  * a run through the buttons that reads the input box, one stopped by the
-    step limit (its error naming the source line), one stopped by Stop
-    while the page stays responsive;
-  * a reload keeping the source and the input;
-  * and the figures: the page usable (module compiled, example compiled)
-    after load, and the compile of the full-size program in the page.
+    byte for byte as korvalen -g and korvalen-dump write them, the
+    diagnostics line for line as korvalen --diagnostics=gnu writes them, and
+    output, standard error and exit status as korvalen-run's;
+  * the editor's underlines: for every program with errors under tests/ and
+    every program made to have errors (a tab in front of each line, the
+    semicolons dropped), each squiggle where --diagnostics=gnu puts its
+    column, and on the screen for a line with several errors, with its
+    message on hover;
+  * the dialect's colours, read from the editors' grammar;
+  * a compile with one error and one with a warning through the buttons:
+    the problem list, a click moving the cursor to the line and column; an
+    edit compiled when typing pauses;
+  * runs through the buttons: the input box read, the step limit and Stop,
+    a run-time error's line marked in the editor, the profile's counts as
+    korvalen-run --profile gives them;
+  * the source and the disassembly linked line by line through the map;
+  * the examples bringing their input, the menu and the name following
+    edits; the downloads as korvalen -g writes them;
+  * a share link opened in a fresh browser reproducing source, input,
+    settings and output; a reload keeping the source and the input;
+  * the phone size (390 x 844): the output on the screen after Run;
+  * and the figures: the bytes a first visit transfers (gzip), the page
+    usable after load, and the compile of the full-size program.
 
-The server and the browser are stopped at the end, and the whole test is
-bounded by --limit seconds.
+Screenshots of the main states go to SITE/screenshots/. The servers and
+browsers are stopped at the end, and the whole test is bounded by --limit
+seconds.
 """
 import argparse
+import base64
 import functools
+import gzip
 import http.server
+import json
 import os
 import pathlib
 import shutil
@@ -35,16 +51,20 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 READY_LIMIT_MS = 1000
+TRANSFER_LIMIT = 400 * 1024  # bytes a first visit may transfer, gzipped
 FULL_COMPILE_LIMIT_MS = 50
 STEP_LIMIT = 100000
 
@@ -118,22 +138,71 @@ class Native:
             'diagnostics': done.stderr,
         }
 
-    def run(self, compiled, input_bytes, steps):
-        command = [self.run_tool] + (['--steps', str(steps)] if steps else []) + [compiled['objname']]
+    def run(self, compiled, input_bytes, steps, profile=False):
+        command = [self.run_tool] + (['--steps', str(steps)] if steps else []) + (['--profile'] if profile else []) \
+            + [compiled['objname']]
         done = subprocess.run(command, cwd=compiled['folder'], input=input_bytes, capture_output=True, timeout=120)
         return {'output': done.stdout, 'error': done.stderr, 'status': done.returncode}
 
 
-def native_errors(diagnostics):
-    """(line, column, number) of each error, as the native compiler's
-    --diagnostics=gnu lines give them: NAME:LINE:COLUMN: error: text [N]."""
+def native_diagnostics(diagnostics):
+    """Every line --diagnostics=gnu wrote, as (severity, line, column, text,
+    tag): NAME:LINE:COLUMN: SEVERITY: TEXT [TAG], the tag an error's number
+    or a warning's -WNAME, none for a note or a premature end."""
     found = []
     for text in diagnostics.decode('latin-1').splitlines():
-        place, _, rest = text.partition(': error: ')
+        for severity in ('error', 'warning', 'note'):
+            place, marker, rest = text.partition(': %s: ' % severity)
+            if marker:
+                break
+        else:
+            continue
         _, line, column = place.rsplit(':', 2)
-        if rest.endswith(']'):
-            found.append((int(line), int(column), int(rest[rest.rindex('[') + 1:-1])))
+        tag = ''
+        if rest.endswith(']') and ' [' in rest and severity != 'note':
+            rest, tag = rest[:rest.rindex(' [')], rest[rest.rindex(' [') + 2:-1]
+        found.append((severity, int(line), int(column), rest, tag))
     return found
+
+
+def page_diagnostics(diagnostics):
+    """The page's diagnostics in the same form."""
+    found = []
+    for d in diagnostics:
+        tag = str(d['number']) if d['severity'] == 'error' and d['number'] > 0 else \
+            '-W' + d['name'] if d['severity'] == 'warning' else ''
+        found.append((d['severity'], d['line'], d['column'], d['text'], tag))
+    return found
+
+
+def with_errors(text):
+    """A source made to have many errors at many columns, as the C++ suite
+    makes them: a tab and a blank in front of each line, and every ';' but
+    the heading's dropped."""
+    first = text.find(b';')
+    out = bytearray(b'\t ')
+    for i, c in enumerate(text):
+        if c == ord(';') and i > first:
+            continue
+        out.append(c)
+        if c == ord('\n') and i + 1 < len(text):
+            out += b'\t '
+    return bytes(out)
+
+
+def utf16_offset(text, line, column):
+    """The editor's offset (UTF-16 units, as JavaScript counts) of a display
+    column as the compiler counts them: from 1, a tab to the next multiple
+    of 8 plus one, every other character one column."""
+    lines = text.split('\n')
+    before = sum(len(l.encode('utf-16-le')) // 2 + 1 for l in lines[:line - 1])
+    col, units = 1, 0
+    for c in lines[line - 1] if line <= len(lines) else '':
+        if col >= column:
+            break
+        col = (col - 1) // 8 * 8 + 9 if c == '\t' else col + 1
+        units += len(c.encode('utf-16-le')) // 2
+    return before + units
 
 
 # The handler of python3 -m http.server, as the README serves the page, only
@@ -143,22 +212,38 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-class Playground:
-    def __init__(self, site, profile):
+class Server:
+    def __init__(self, site):
         handler = functools.partial(QuietHandler, directory=str(site))
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.server.daemon_threads = True
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Playground:
+    """One browser, with a profile of its own, on the served page."""
+
+    def __init__(self, server, profile, size=(1400, 900)):
+        self.url = server.url
+        self.downloads = profile / 'downloads'
+        self.downloads.mkdir(parents=True)
         options = webdriver.ChromeOptions()
         options.binary_location = '/usr/bin/chromium'
-        for argument in ['--headless=new', '--no-sandbox', '--window-size=1400,900', '--user-data-dir=' + str(profile),
+        for argument in ['--headless=new', '--no-sandbox', '--window-size=%d,%d' % size,
+                         '--user-data-dir=' + str(profile / 'browser'),
                          '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
                          '--disable-component-update', '--disable-sync', '--disable-default-apps',
                          '--disable-extensions', '--disable-dev-shm-usage', '--no-proxy-server',
                          # Nothing but the loopback server resolves: the page must need nothing else.
                          '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1']:
             options.add_argument(argument)
+        options.add_experimental_option('prefs', {'download.default_directory': str(self.downloads),
+                                                  'download.prompt_for_download': False})
         # chromedriver and its browser in a process group of their own, so a
         # test past its limit can end exactly them.
         self.service = Service('/usr/bin/chromedriver', popen_kw={'start_new_session': True})
@@ -166,24 +251,21 @@ class Playground:
         self.driver = webdriver.Chrome(service=self.service, options=options)
         self.driver.set_page_load_timeout(30)
         self.driver.set_script_timeout(120)
+        if size[0] < 800:
+            # The viewport itself at the phone's size, whatever the window's frame takes.
+            self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': size[0], 'height': size[1], 'deviceScaleFactor': 1, 'mobile': True})
 
     def close(self):
         try:
             if self.driver is not None:
                 self.driver.quit()
         finally:
-            process = getattr(self.service, 'process', None)
-            if process is not None and process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            self.server.shutdown()
-            self.server.server_close()
+            self.kill()
 
     def kill(self):
         process = getattr(self.service, 'process', None)
-        if process is not None:
+        if process is not None and process.poll() is None:
             try:
                 os.killpg(process.pid, signal.SIGKILL)
             except (ProcessLookupError, PermissionError):
@@ -195,8 +277,8 @@ class Playground:
     def js_async(self, script, *args):
         return self.driver.execute_async_script(script, *args)
 
-    def open(self):
-        self.driver.get(self.url + 'index.html')
+    def open(self, address=None):
+        self.driver.get(address or self.url + 'index.html')
         self.wait_ready()
 
     def wait_ready(self, seconds=20):
@@ -220,6 +302,19 @@ class Playground:
         self.js("var e = document.getElementById(arguments[0]); e.value = arguments[1];"
                 "e.dispatchEvent(new Event('input', {bubbles: true}));", element_id, text)
 
+    def set_source(self, text):
+        """The editor's whole text replaced as a paste of the user's would."""
+        self.js("var v = korvalen.editor.view;"
+                "v.dispatch({changes: {from: 0, to: v.state.doc.length, insert: arguments[0]}, userEvent: 'input.paste'});",
+                text)
+        time.sleep(0.05)
+
+    def source(self):
+        return self.js('return korvalen.editor.text();')
+
+    def place(self):
+        return self.js('var p = korvalen.editor.place(); return [p.line, p.column];')
+
     def element(self, element_id):
         return self.driver.find_element(By.ID, element_id)
 
@@ -228,17 +323,11 @@ class Playground:
             lambda d: d.execute_script("return document.getElementById('stop').disabled"
                                        " && document.getElementById('runstate').textContent !== 'running…'"))
 
-
-def native_warnings(diagnostics):
-    """(line, column, name) of each warning the native compiler wrote:
-    NAME:LINE:COLUMN: warning: text [-WNAME]."""
-    found = []
-    for text in diagnostics.decode('latin-1').splitlines():
-        place, _, rest = text.partition(': warning: ')
-        if rest.endswith(']') and '[-W' in rest:
-            _, line, column = place.rsplit(':', 2)
-            found.append((int(line), int(column), rest[rest.rindex('[-W') + 3:-1]))
-    return found
+    def screenshot(self, site, name):
+        folder = site / 'screenshots'
+        folder.mkdir(exist_ok=True)
+        self.driver.save_screenshot(str(folder / name))
+        print('screenshot: %s' % (folder / name), flush=True)
 
 
 def same_as_native(checks, page, native, label, name, source, input_bytes, steps):
@@ -249,11 +338,8 @@ def same_as_native(checks, page, native, label, name, source, input_bytes, steps
     checks.same(from_page(got['listing']), made['listing'], label + ': listing')
     checks.same(from_page(got['console']), made['console'], label + ': console')
     checks.same(from_page(got['map']), made['map'], label + ': source map')
-    checks.same([(d['line'], d['column'], d['number']) for d in got['diagnostics'] if d['number'] > 0],
-                native_errors(made['diagnostics']), label + ': diagnostics')
+    checks.same(page_diagnostics(got['diagnostics']), native_diagnostics(made['diagnostics']), label + ': diagnostics')
     checks.same(got['objectName'], made['objname'], label + ': object name')
-    checks.same([(w['line'], w['column'], w['name']) for w in got['warnings'] if w['kind'] == 'warning'],
-                native_warnings(made['diagnostics']), label + ': warnings')
     dumped = page.dump(got['object'])
     shown = from_page(dumped['listing'])
     if dumped['reason']:
@@ -296,9 +382,109 @@ def check_identical(checks, page, native, sample):
     print('identical results: %d examples, %d end-to-end programs' % (len(examples), len(programs)), flush=True)
 
 
-def offset_of(text, line, column):
-    lines = text.split('\n')
-    return sum(len(l) + 1 for l in lines[:line - 1]) + min(column - 1, len(lines[line - 1]))
+def sources_with_errors(native):
+    """(label, name, bytes) of every program under tests/ that has errors,
+    and of every example and end-to-end program made to have errors."""
+    found = []
+    for path in sorted((ROOT / 'tests').rglob('*.pas')):
+        made = native.compile('e.pas', path.read_bytes())
+        if any(d[0] == 'error' for d in native_diagnostics(made['diagnostics'])):
+            found.append((str(path.relative_to(ROOT)), path.name, path.read_bytes()))
+    for path in sorted((ROOT / 'examples').glob('*.pas')) + sorted((ROOT / 'tests' / 'programs').glob('*.pas')):
+        found.append((str(path.relative_to(ROOT)) + ' with errors', path.name, with_errors(path.read_bytes())))
+    # Several errors on one line after a tab and a character of two bytes.
+    found.append(('several errors on one line', 'several.pas',
+                  'program p(output);\nvar a: integer;\nbegin\n\ta := b + c * d; { é } x := 1 y\nend.\n'.encode()))
+    return found
+
+
+def check_squiggles(checks, page, native, site):
+    """Every error and warning underlined where --diagnostics=gnu puts it."""
+    sources = sources_with_errors(native)
+    checks.expect(len([s for s in sources if 'with errors' not in s[0]]) > 0, 'programs with errors found under tests/')
+    total = 0
+    for label, name, source in sources:
+        made = native.compile(name, source)
+        expected = native_diagnostics(made['diagnostics'])
+        got = page.compile(name, source)
+        checks.same(page_diagnostics(got['diagnostics']), expected, label + ': diagnostics as --diagnostics=gnu')
+        try:
+            text = source.decode('utf-8')
+        except UnicodeDecodeError:
+            continue  # the editor holds only text; such a file reaches the compiler through the script interface
+        if '\r' in text:
+            continue  # the editor ends lines with line feeds alone
+        page.set_field('name', name)
+        page.set_source(text)
+        page.element('compile').click()
+        squiggles = page.js('return korvalen.editor.squiggles();')
+        want = sorted((utf16_offset(text, d[1], d[2]), {'error': 'error', 'warning': 'warning', 'note': 'info'}[d[0]])
+                      for d in expected)
+        checks.same(sorted((q['from'], q['severity']) for q in squiggles), want, label + ': squiggles at the columns')
+        total += len(squiggles)
+    print('squiggles: %d programs with errors, %d underlines' % (len(sources), total), flush=True)
+
+    # On the screen: every underline of the line with several errors starts
+    # at its column, and a pointer on one shows its message.
+    label, name, source = sources[-1]
+    text = source.decode()
+    made = native.compile(name, source)
+    expected = native_diagnostics(made['diagnostics'])
+    page.set_field('name', name)
+    page.set_source(text)
+    page.element('compile').click()
+    starts = page.js("var v = korvalen.editor.view;"
+                     "return Array.prototype.map.call(document.querySelectorAll('.cm-lintRange-error'), function (e) {"
+                     "  return v.posAtDOM(e, 0); });")
+    checks.expect(len(expected) >= 4 and len({d[1] for d in expected}) == 1, 'the line has several errors natively',
+                  repr(expected))
+    checks.same(sorted(set(starts)), sorted({utf16_offset(text, d[1], d[2]) for d in expected}),
+                'the underlines on the screen start at the columns --diagnostics=gnu gives')
+    first = page.driver.find_elements(By.CSS_SELECTOR, '.cm-lintRange-error')
+    if first:
+        ActionChains(page.driver).move_to_element(first[0]).perform()
+        try:
+            WebDriverWait(page.driver, 5).until(
+                lambda d: d.find_elements(By.CSS_SELECTOR, '.cm-tooltip-lint'))
+            shown = page.js("return document.querySelector('.cm-tooltip-lint').textContent;")
+        except TimeoutException:
+            shown = ''
+        checks.expect(expected[0][3] in shown, 'a pointer on an underline shows its message', repr(shown))
+        page.screenshot(site, 'squiggles.png')
+        ActionChains(page.driver).move_by_offset(0, 300).perform()
+
+
+# The dialect's colours: each piece of a line and the class its scope in the
+# editors' grammar gives it (words in any case; a string left open ends with
+# its line, so the next line's 'end' is a word again).
+HIGHLIGHT_SOURCE = ("program h(output); { braces } (* parens *)\n"
+                    "var n: integer;\n"
+                    "BEGIN\n"
+                    "  n := $1F div 2; WriteLn('it''s', \"dq\", true);\n"
+                    "  n := 'open\n"
+                    "end.\n"
+                    + "{" + "x" * 117 + "} pastcolumn\n")
+HIGHLIGHT_EXPECTED = [
+    ('program', 'kv-keyword'), ('h', 'kv-name'), ('output', 'kv-constant'), ('{ braces }', 'kv-comment'),
+    ('(* parens *)', 'kv-comment'), ('var', 'kv-keyword'), ('integer', 'kv-standard kv-type'), ('$1F', 'kv-number'),
+    ('BEGIN', 'kv-keyword'), ('div', 'kv-keyword kv-wordop'), ('2', 'kv-number'),
+    ('WriteLn', 'kv-standard kv-function'), ("'open", 'kv-string'), ('end', 'kv-keyword'),
+    ("''", 'kv-escape'), ('"dq"', 'kv-string'), ('true', 'kv-constant'), (':=', 'kv-operator'),
+    ('pastcolumn', 'kv-notcompiled'),
+]
+
+
+def check_highlighting(checks, page):
+    page.set_source(HIGHLIGHT_SOURCE)
+    time.sleep(0.2)
+    pieces = page.js("return Array.prototype.map.call(document.querySelectorAll('.cm-content span[class^=\"kv-\"]'),"
+                     " function (s) { return [s.textContent, s.className]; });")
+    for text, klass in HIGHLIGHT_EXPECTED:
+        checks.expect([text, klass] in pieces, 'the editor colours %r as %s' % (text, klass),
+                      repr([p for p in pieces if text in p[0]]))
+    # The string with a doubled quote is one string: its pieces are 'it, '' and s'.
+    checks.expect(["'it", 'kv-string'] in pieces and ["s'", 'kv-string'] in pieces, 'a doubled quote stays inside its string',
+                  repr(pieces))
 
 
 def check_error_compile(checks, page, native, site):
@@ -308,87 +494,101 @@ def check_error_compile(checks, page, native, site):
         example = sorted((ROOT / 'examples').glob('*.pas'))[0]
     Select(page.element('examples')).select_by_value(example.name)
     original = example.read_text()
-    WebDriverWait(page.driver, 10).until(lambda d: page.js("return document.getElementById('source').value") == original)
+    WebDriverWait(page.driver, 10).until(lambda d: page.source() == original)
     lines = original.split('\n')
     body = max(i for i, l in enumerate(lines) if l.strip() == 'begin')
-    lines.insert(body + 1, '  nosuchname := 1;')
+    lines.insert(body + 1, '\tnosuchname := 1;')
     broken = '\n'.join(lines)
     made = native.compile(example.name, broken.encode())
-    errors = native_errors(made['diagnostics'])
+    errors = [d for d in native_diagnostics(made['diagnostics']) if d[0] == 'error']
     if not checks.expect(len(errors) == 1, 'the broken example has one error natively', repr(errors)):
         return
-    line, column, number = errors[0]
-    page.set_field('source', broken)
+    _, line, column, text, number = errors[0]
+    page.set_source(broken)
     page.element('compile').click()
     shown = page.js(
         "return {problems: Array.prototype.map.call(document.querySelectorAll('#problems .diagnostic'), function (b) { return b.textContent; }),"
         " errlines: Array.prototype.map.call(document.querySelectorAll('#listing .errline'), function (s) { return s.textContent; }),"
         " markers: document.querySelectorAll('#listing .marker').length,"
-        " gutter: Array.prototype.map.call(document.querySelectorAll('#gutter .bad'), function (s) { return s.getAttribute('data-line'); }),"
-        " marks: document.querySelectorAll('#marks div:not(.here)').length,"
         " listing: document.getElementById('listing').textContent};")
     checks.expect(len(shown['problems']) == 1 and ('line %d, column %d' % (line, column)) in shown['problems'][0]
-                  and (' %d = ' % number) in shown['problems'][0],
+                  and (' %s = ' % number) in shown['problems'][0],
                   'the problem list shows the error at its line and column', repr(shown['problems']))
     source_line = next(l for l in made['listing'].decode('latin-1').split('\n')
                        if l.split(':', 1)[0].strip() == str(line) and ': ' in l)
     checks.expect(shown['errlines'] == [source_line + '\n'], 'the listing highlights the line with the error',
                   repr(shown['errlines']))
     checks.expect(shown['markers'] == 1, 'the listing shows the marker line')
-    checks.expect(shown['gutter'] == [str(line)] and shown['marks'] == 1, 'the editor marks the line',
-                  repr(shown['gutter']))
     checks.expect(''.join(shown['listing'].split()) == ''.join(made['listing'].decode('latin-1').split()),
                   'the listing tab shows the listing')
-    expected = offset_of(broken, line, column)
+    gutter = page.js("return document.querySelectorAll('.cm-lint-marker-error').length;")
+    checks.expect(gutter == 1, 'the editor\'s gutter marks the line', repr(gutter))
     for what, selector in [('problem list', '#problems .diagnostic'), ('listing marker', '#listing .marker'),
                            ('listing message', '#listing .message')]:
-        page.js("var s = document.getElementById('source'); s.setSelectionRange(0, 0); s.blur();")
+        page.js("korvalen.editor.view.dispatch({selection: {anchor: 0}}); korvalen.editor.view.contentDOM.blur();")
         if what != 'problem list':
             page.driver.find_element(By.CSS_SELECTOR, '.tabs button[data-view="listing"]').click()
         page.driver.find_element(By.CSS_SELECTOR, selector).click()
-        place = page.js("var s = document.getElementById('source');"
-                        "return {focus: document.activeElement === s, start: s.selectionStart, end: s.selectionEnd};")
-        checks.expect(place['focus'] and place['start'] == expected and place['end'] == expected,
+        place = page.js("var v = korvalen.editor.view; return {focus: v.hasFocus, at: v.state.selection.main.head};")
+        checks.expect(place['focus'] and place['at'] == utf16_offset(broken, line, column),
                       'a click on the %s moves the cursor to line %d, column %d' % (what, line, column),
-                      'cursor %r, expected offset %d' % (place, expected))
+                      'cursor %r, expected offset %d' % (place, utf16_offset(broken, line, column)))
     page.driver.find_element(By.CSS_SELECTOR, '.tabs button[data-view="listing"]').click()
     page.js("document.querySelector('#listing .errline').scrollIntoView({block: 'center'});")
-    page.driver.save_screenshot(str(site / 'screenshot.png'))
-    print('screenshot: %s' % (site / 'screenshot.png'), flush=True)
+    page.screenshot(site, 'error.png')
 
 
 def check_warning_compile(checks, page, native):
     """A program with a warning the compiler gives by default, compiled with
-    the button: the warning in the problem list and the gutter, at the
+    the button: the warning in the problem list and underlined, at the
     native compiler's line and column, and a click on it moves the cursor."""
     source = 'program w(output);\nvar counter10: integer;\nbegin\n  counter11 := 5;\n  writeln(counter10:3)\nend.\n'
     made = native.compile('w.pas', source.encode())
-    warnings = native_warnings(made['diagnostics'])
-    if not checks.expect(len(warnings) == 1 and warnings[0][2] == 'name-length',
+    warnings = [d for d in native_diagnostics(made['diagnostics']) if d[0] == 'warning']
+    if not checks.expect(len(warnings) == 1 and warnings[0][4] == '-Wname-length',
                          'the program has one -Wname-length warning natively', repr(warnings)):
         return
-    line, column, _ = warnings[0]
+    _, line, column, _, _ = warnings[0]
     page.set_field('name', 'w.pas')
-    page.set_field('source', source)
+    page.set_source(source)
     page.element('compile').click()
     shown = page.js(
         "return {warnings: Array.prototype.map.call(document.querySelectorAll('#problems .warning'), function (b) { return b.textContent; }),"
-        " gutter: Array.prototype.map.call(document.querySelectorAll('#gutter .warn'), function (s) { return s.getAttribute('data-line'); }),"
-        " marks: document.querySelectorAll('#marks div.warn').length};")
+        " underlined: Array.prototype.map.call(document.querySelectorAll('.cm-lintRange-warning'), function (e) { return e.textContent; })};")
     checks.expect(len(shown['warnings']) == 1 and ('line %d, column %d' % (line, column)) in shown['warnings'][0]
                   and '[-Wname-length]' in shown['warnings'][0],
                   'the problem list shows the warning at its line and column', repr(shown['warnings']))
-    checks.expect(shown['gutter'] == [str(line)] and shown['marks'] == 1, 'the editor marks the warning\'s line',
-                  repr(shown))
-    page.js("var s = document.getElementById('source'); s.setSelectionRange(0, 0); s.blur();")
+    checks.expect(shown['underlined'] == ['counter11'], 'the editor underlines the warning\'s name', repr(shown))
+    page.js("korvalen.editor.view.dispatch({selection: {anchor: 0}});")
     page.driver.find_element(By.CSS_SELECTOR, '#problems .warning').click()
-    place = page.js("var s = document.getElementById('source'); return s.selectionStart;")
-    checks.expect(place == offset_of(source, line, column), 'a click on the warning moves the cursor to it', repr(place))
+    checks.expect(page.place() == [line, column], 'a click on the warning moves the cursor to it', repr(page.place()))
 
 
-def check_runs(checks, page, native):
+def check_as_you_type(checks, page, native):
+    """An edit is compiled when typing pauses: its problems are underlined
+    with no button pressed."""
+    source = 'program t(output);\nbegin\n  writeln(undeclared)\nend.\n'
+    made = native.compile('t.pas', source.encode())
+    expected = [(utf16_offset(source, d[1], d[2]), d[0]) for d in native_diagnostics(made['diagnostics'])]
+    page.set_field('name', 't.pas')
+    page.set_source('program t(output);\nbegin\nend.\n')
+    page.element('compile').click()
+    page.js("var v = korvalen.editor.view; v.dispatch({changes: {from: v.state.doc.line(2).to,"
+            " insert: '\\n  writeln(undeclared)'}, userEvent: 'input.type'});")
+    checks.expect(page.source() == source, 'the typed text is the program')
+    try:
+        WebDriverWait(page.driver, 5).until(lambda d: page.js('return korvalen.editor.squiggles().length;') > 0)
+    except TimeoutException:
+        pass
+    got = [(q['from'], q['severity']) for q in page.js('return korvalen.editor.squiggles();')]
+    checks.expect(len(expected) > 0 and got == expected, 'a pause in typing underlines the new error',
+                  'page %r, native %r' % (got, expected))
+
+
+def check_runs(checks, page, native, site):
     """Runs through the buttons: one reading the input box, one ended by the
-    step limit, one stopped by Stop."""
+    step limit, one stopped by Stop, one ended by a run-time error (its line
+    marked) with the profile."""
     reading = ROOT / 'tests' / 'programs' / 'readints.pas'
     if not reading.exists():
         reading = sorted(p for p in (ROOT / 'tests' / 'programs').glob('*.pas') if p.with_suffix('.in').exists())[0]
@@ -396,7 +596,7 @@ def check_runs(checks, page, native):
     made = native.compile(reading.name, reading.read_bytes())
     ran = native.run(made, given, 0)
     page.set_field('name', reading.name)
-    page.set_field('source', reading.read_text())
+    page.set_source(reading.read_text())
     page.set_field('input', given.decode())
     page.set_field('steps', '0')
     page.element('run').click()
@@ -414,7 +614,7 @@ def check_runs(checks, page, native):
     checks.expect(ran['status'] == 3 and ' at line ' in native_error, 'the endless loop stops natively at a named line',
                   native_error)
     page.set_field('name', 'spin.pas')
-    page.set_field('source', spin.decode())
+    page.set_source(spin.decode())
     page.set_field('input', '')
     page.set_field('steps', str(STEP_LIMIT))
     page.element('run').click()
@@ -425,11 +625,9 @@ def check_runs(checks, page, native):
     checks.expect('step limit' in shown['state'] and '(status 3)' in shown['state'],
                   'the run is reported stopped by the step limit', shown['state'])
     named = int(native_error.split(' at line ')[1].split()[0])
-    page.js("document.getElementById('source').setSelectionRange(0, 0);")
+    page.js("korvalen.editor.view.dispatch({selection: {anchor: 0}});")
     page.element('runerror').click()
-    start = page.js("return document.getElementById('source').selectionStart;")
-    checks.expect(start == offset_of(spin.decode(), named, 1), 'a click on the run-time error moves to its line',
-                  'offset %r' % start)
+    checks.expect(page.place() == [named, 1], 'a click on the run-time error moves to its line', repr(page.place()))
 
     page.set_field('steps', '0')
     page.element('run').click()
@@ -449,14 +647,270 @@ def check_runs(checks, page, native):
         if (ROOT / 'examples' / 'hello.pas').exists() else {'status': 0}
     checks.expect(again.get('status') == 0, 'a run after Stop works', repr(again))
 
+    # A run-time error in a routine, with the profile: the error's line
+    # marked with its words, and every line's count as korvalen-run
+    # --profile gives it.
+    failing = ('program fail(output);\nvar i, s: integer;\n\nfunction inv(k: integer): integer;\nbegin\n'
+               '  inv := 100 div k\nend;\n\nbegin\n  s := 0;\n  for i := 3 downto 0 do\n    s := s + inv(i);\n'
+               '  writeln(s)\nend.\n')
+    made = native.compile('fail.pas', failing.encode())
+    ran = native.run(made, b'', 0, profile=True)
+    error_text = ran['error'].decode()
+    error_line = error_text[:error_text.index('profile: ')].rstrip('\n')
+    named = int(error_line.split(' at line ')[1].split()[0])
+    counts = {}
+    by_line = error_text[error_text.index('by line of '):].split('\n')[1:]
+    for entry in by_line:
+        if entry.strip():
+            count, line = entry.split()
+            counts[int(line)] = int(count)
+    checks.expect(named == 6 and len(counts) > 3, 'the failing program stops natively at line 6 with a profile',
+                  repr((named, counts)))
+    page.set_field('name', 'fail.pas')
+    page.set_source(failing)
+    if not page.js("return document.getElementById('profile').checked;"):
+        page.element('profile').click()
+    page.element('run').click()
+    page.wait_run_finished()
+    shown = page.js(
+        "var v = korvalen.editor.view, marked = document.querySelector('.cm-line.kv-runerror');"
+        "return {error: document.getElementById('runerror').textContent,"
+        " line: marked ? v.state.doc.lineAt(v.posAtDOM(marked, 0)).number : 0,"
+        " words: marked ? marked.querySelector('.kv-runerror-text').textContent : '',"
+        " counts: Array.prototype.map.call(document.querySelectorAll('.kv-profile .cm-gutterElement span'), function (s) {"
+        "  return [v.state.doc.lineAt(v.lineBlockAtHeight(s.parentNode.getBoundingClientRect().top"
+        "   - v.documentTop + 2).from).number, Number(s.textContent)]; })};")
+    checks.same(shown['error'], error_line, 'the run-time error as korvalen-run writes it')
+    checks.expect(shown['line'] == named and 'division by zero' in shown['words'],
+                  'the editor marks the run-time error\'s line with its words', repr(shown))
+    shown_counts = dict((int(l), c) for l, c in shown['counts'])
+    checks.expect(shown_counts == counts, 'the profile\'s count on each line', 'page %r, native %r' % (shown_counts, counts))
+    page.screenshot(site, 'runerror-profile.png')
+    page.element('profile').click()
+
+
+def disassembly_lines_of(made):
+    """Source line -> the disassembly's instruction addresses from it, by the
+    native map and korvalen-dump."""
+    ranges = []
+    for record in made['map'].decode().split('\n'):
+        parts = record.split()
+        if len(parts) == 4 and parts[0] == 'line':
+            ranges.append((int(parts[1], 16), int(parts[2], 16), int(parts[3])))
+    lines = {}
+    for text in made['dump'].decode('latin-1').split('\n'):
+        if len(text) > 8 and text.startswith('  ') and text[6:8] == '  ':
+            try:
+                address = int(text[2:6], 16)
+            except ValueError:
+                continue
+            line = next((n for a, b, n in ranges if a <= address < b), 0)
+            lines.setdefault(line, []).append(text[2:6])
+    return lines
+
+
+def check_links(checks, page, native, site):
+    """The source and the disassembly, linked through the map: the pointer on
+    a source line lights its instructions, on an instruction its line."""
+    example = ROOT / 'examples' / 'nested.pas'
+    if not example.exists():
+        example = sorted((ROOT / 'examples').glob('*.pas'))[0]
+    made = native.compile(example.name, example.read_bytes())
+    expected = disassembly_lines_of(made)
+    page.set_field('name', example.name)
+    page.set_source(example.read_text())
+    page.element('run').click()
+    page.wait_run_finished()
+    page.driver.find_element(By.CSS_SELECTOR, '.tabs button[data-view="disassembly"]').click()
+    tried = 0
+    for line in sorted(n for n in expected if n)[:: max(1, len(expected) // 6)]:
+        target = page.js("var v = korvalen.editor.view, at = v.state.doc.line(arguments[0]).from;"
+                         "v.dispatch({selection: {anchor: at}, scrollIntoView: true});"
+                         "var d = v.domAtPos(at), n = d.node.nodeType === 1 ? d.node : d.node.parentNode;"
+                         "return n.closest('.cm-line');", line)
+        time.sleep(0.05)
+        ActionChains(page.driver).move_to_element(target).perform()
+        time.sleep(0.05)
+        lit = page.js("return Array.prototype.map.call(document.querySelectorAll('#disassembly > span.hover'),"
+                      " function (s) { return s.textContent.slice(2, 6); }).filter(function (a) { return /^[0-9A-F]{4}$/.test(a); });")
+        checks.same(lit, expected[line], 'the pointer on source line %d lights its instructions' % line)
+        selected = page.js("return Array.prototype.map.call(document.querySelectorAll('#disassembly > span.select'),"
+                           " function (s) { return s.textContent.slice(2, 6); }).filter(function (a) { return /^[0-9A-F]{4}$/.test(a); });")
+        checks.same(selected, expected[line], 'the cursor on source line %d lights its instructions' % line)
+        tried += 1
+    checks.expect(tried >= 3, 'lines with code tried', str(tried))
+    busiest = max((n for n in expected if n), key=lambda n: len(expected[n]))
+    target = page.js("var v = korvalen.editor.view, at = v.state.doc.line(arguments[0]).from;"
+                     "var d = v.domAtPos(at), n = d.node.nodeType === 1 ? d.node : d.node.parentNode;"
+                     "return n.closest('.cm-line');", busiest)
+    ActionChains(page.driver).move_to_element(target).perform()
+    time.sleep(0.1)
+    page.screenshot(site, 'linked.png')
+    # And back: the pointer on an instruction lights its source line.
+    line = sorted(n for n in expected if n)[-1]
+    instruction = page.driver.find_element(By.CSS_SELECTOR, '#disassembly > span[data-line="%d"]' % line)
+    page.js("arguments[0].scrollIntoView({block: 'center'});", instruction)
+    ActionChains(page.driver).move_to_element(instruction).perform()
+    time.sleep(0.05)
+    lit = page.js("var v = korvalen.editor.view;"
+                  "return Array.prototype.map.call(document.querySelectorAll('.cm-line.kv-linked-hover'), function (l) {"
+                  "  return v.state.doc.lineAt(v.posAtDOM(l, 0)).number; });")
+    checks.same(lit, [line], 'the pointer on an instruction lights its source line')
+
+
+def check_examples(checks, page, native):
+    """Every example with its input; the menu and the name follow edits."""
+    with_input = [p for p in sorted((ROOT / 'examples').glob('*.pas')) if p.with_suffix('.in').exists()]
+    checks.expect(len(with_input) > 0, 'an example has an input')
+    for path in with_input:
+        Select(page.element('examples')).select_by_value(path.name)
+        WebDriverWait(page.driver, 10).until(lambda d: page.source() == path.read_text())
+        given = path.with_suffix('.in').read_text()
+        checks.same(page.js("return document.getElementById('input').value;"), given,
+                    'example %s brings its input' % path.name)
+        made = native.compile(path.name, path.read_bytes())
+        ran = native.run(made, given.encode(), 0)
+        page.set_field('steps', '0')
+        # Ctrl+Enter in the editor runs, and types nothing.
+        page.js("document.getElementById('output').textContent = '';")
+        page.driver.find_element(By.CSS_SELECTOR, '.cm-content').click()
+        ActionChains(page.driver).key_down(Keys.CONTROL).send_keys(Keys.ENTER).key_up(Keys.CONTROL).perform()
+        page.wait_run_finished()
+        checks.same(page.js("return document.getElementById('output').textContent;").encode(), ran['output'],
+                    'example %s runs on its input with Ctrl+Enter' % path.name)
+        checks.expect(page.source() == path.read_text(), 'Ctrl+Enter leaves the text as it was')
+    path = with_input[0]
+    page.set_source(path.read_text().replace('program %s' % path.stem, 'program other', 1) + '\n')
+    time.sleep(0.1)
+    state = page.js("var m = document.getElementById('examples');"
+                    "return [m.value, m.options[m.selectedIndex].textContent, document.getElementById('name').value];")
+    checks.expect(state == ['', '(edited)', 'other.pas'],
+                  'an edited example is no longer that example, and the name follows its heading', repr(state))
+    page.set_source(path.read_text())
+    time.sleep(0.1)
+    state = page.js("return document.getElementById('examples').value;")
+    checks.expect(state == path.name, 'the example\'s own text is that example again', repr(state))
+    page.set_field('name', 'mine.pas')
+    page.set_source(path.read_text().replace('program %s' % path.stem, 'program third', 1))
+    time.sleep(0.1)
+    checks.expect(page.js("return document.getElementById('name').value;") == 'mine.pas',
+                  'a name typed stays through edits')
+
+
+def check_downloads(checks, page, native):
+    """The .obp, .lst and .map as korvalen -g writes them."""
+    example = ROOT / 'examples' / 'primes.pas'
+    if not example.exists():
+        example = sorted((ROOT / 'examples').glob('*.pas'))[0]
+    made = native.compile(example.name, example.read_bytes())
+    page.set_field('name', example.name)
+    page.set_source(example.read_text())
+    page.element('compile').click()
+    base = example.name.split('.')[0]
+    for what, key in [('obp', 'object'), ('lst', 'listing'), ('map', 'map')]:
+        target = page.downloads / ('%s.%s' % (base, what))
+        if target.exists():
+            target.unlink()
+        page.driver.find_element(By.CSS_SELECTOR, 'button[data-file="%s"]' % what).click()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not (target.exists() and target.stat().st_size > 0):
+            time.sleep(0.1)
+        got = target.read_bytes() if target.exists() else b''
+        checks.same(got, made[key], 'the downloaded %s.%s' % (base, what))
+
+
+def check_share(checks, page, native, server, scratch, site):
+    """A share link opened in a fresh browser gives the same page: source,
+    name, input, step limit, tab, and so the same output."""
+    source = ('{ shared %d }\nprogram echo(input, output);\nvar c: char;\nbegin\n'
+              '  while not eof(input) do begin read(c); write(c) end;\n  writeln(\'é ok\')\nend.\n') % os.getpid()
+    given = 'a line, é\nand another\n'
+    page.set_field('name', 'echo.pas')
+    page.set_source(source)
+    page.set_field('input', given)
+    page.set_field('steps', '54321')
+    page.driver.find_element(By.CSS_SELECTOR, '.tabs button[data-view="console"]').click()
+    page.element('share').click()
+    WebDriverWait(page.driver, 10).until(lambda d: '#s=' in d.current_url or '#j=' in d.current_url)
+    link = page.driver.current_url
+    checks.expect(link.startswith(server.url) and '#s=' in link, 'Share puts a compressed link in the address bar',
+                  link[:80])
+    print('share link: %d characters for %d of source and input' % (len(link), len(source) + len(given)), flush=True)
+    made = native.compile('echo.pas', source.encode())
+    ran = native.run(made, given.encode(), 54321)
+    fresh = Playground(server, scratch / 'fresh')
+    try:
+        fresh.open(link)
+        state = fresh.js("return {source: korvalen.editor.text(), input: document.getElementById('input').value,"
+                         " name: document.getElementById('name').value, steps: document.getElementById('steps').value,"
+                         " tab: document.querySelector('.tabs button[aria-selected=\"true\"]').getAttribute('data-view')};")
+        checks.same(state, {'source': source, 'input': given, 'name': 'echo.pas', 'steps': '54321', 'tab': 'console'},
+                    'the share link reproduces source, input and settings in a fresh browser')
+        fresh.element('run').click()
+        fresh.wait_run_finished()
+        checks.same(fresh.js("return document.getElementById('output').textContent;").encode(), ran['output'],
+                    'the shared program\'s output in the fresh browser')
+        checks.expect(fresh.driver.current_url == link, 'the link stays in the address bar until an edit')
+        fresh.set_source(source + ' ')
+        checks.expect('#' not in fresh.driver.current_url, 'an edit takes the link out of the address bar',
+                      fresh.driver.current_url[:80])
+        # The uncompressed form, for a browser without CompressionStream.
+        plain = base64.urlsafe_b64encode(json.dumps({'v': 1, 'name': 'plain.pas', 'source': 'program plain;\nbegin end.\n',
+                                                     'input': 'in\n', 'steps': '7'}).encode()).decode().rstrip('=')
+        fresh.driver.get(server.url + 'index.html#j=' + plain)
+        fresh.driver.refresh()
+        fresh.wait_ready()
+        state = fresh.js("return [korvalen.editor.text(), document.getElementById('input').value,"
+                         " document.getElementById('name').value, document.getElementById('steps').value];")
+        checks.same(state, ['program plain;\nbegin end.\n', 'in\n', 'plain.pas', '7'], 'an uncompressed link gives its page')
+    finally:
+        fresh.close()
+
+
+def check_phone(checks, server, native, scratch, site):
+    """At 390 x 844 the editor and Run are reachable, and after Run the
+    output is on the screen."""
+    phone = Playground(server, scratch / 'phone', size=(390, 844))
+    try:
+        phone.open()
+        Select(phone.element('examples')).select_by_value('hello.pas')
+        WebDriverWait(phone.driver, 10).until(lambda d: phone.source() == (ROOT / 'examples' / 'hello.pas').read_text())
+        width = phone.js('return [window.innerWidth, document.documentElement.scrollWidth];')
+        checks.expect(width[0] == 390 and width[1] <= 390, 'the page fits the phone\'s width', repr(width))
+        editor = phone.js("var r = document.querySelector('.cm-editor').getBoundingClientRect();"
+                          "return [r.top, r.bottom, r.width];")
+        checks.expect(editor[0] < 844 and editor[1] > 200 and editor[2] > 300, 'the editor is on the phone\'s screen',
+                      repr(editor))
+        phone.js("window.scrollTo(0, document.body.scrollHeight / 2);")
+        run = phone.element('run')
+        checks.expect(run.is_displayed() and phone.js(
+            "var r = arguments[0].getBoundingClientRect(); return r.top >= 0 && r.bottom <= window.innerHeight;", run),
+            'Run stays on the screen as the page scrolls')
+        phone.js("window.scrollTo(0, 0);")
+        run.click()
+        phone.wait_run_finished()
+        time.sleep(0.5)
+        place = phone.js("var r = document.getElementById('output').getBoundingClientRect();"
+                         "return {top: r.top, bottom: r.bottom, height: window.innerHeight,"
+                         " text: document.getElementById('output').textContent};")
+        made = native.compile('hello.pas', (ROOT / 'examples' / 'hello.pas').read_bytes())
+        ran = native.run(made, b'', 0)
+        checks.same(place['text'].encode(), ran['output'], 'the phone\'s run writes the output')
+        checks.expect(place['top'] >= 0 and place['top'] < place['height'] - 40 and place['bottom'] > 0,
+                      'after Run the output is on the phone\'s screen', repr(place))
+        phone.screenshot(site, 'phone.png')
+    finally:
+        phone.close()
+
 
 def check_reload(checks, page):
     text = '{ kept across reloads: %d }\nprogram kept(output);\nbegin\n  writeln(\'still here\')\nend.\n' % os.getpid()
-    page.set_field('source', text)
+    page.js("history.replaceState(null, '', location.href.replace(/#.*$/, ''));")
+    page.set_source(text)
     page.set_field('input', 'a line of input\n')
     page.driver.refresh()
     page.wait_ready()
-    kept = page.js("return [document.getElementById('source').value, document.getElementById('input').value];")
+    kept = page.js("return [korvalen.editor.text(), document.getElementById('input').value];")
     checks.expect(kept == [text, 'a line of input\n'], 'a reload keeps the source and the input', repr(kept))
 
 
@@ -479,10 +933,11 @@ def measure(checks, page, native, gensrc):
     checks.expect(median < FULL_COMPILE_LIMIT_MS, 'the full-size program compiles in the page under %d ms'
                   % FULL_COMPILE_LIMIT_MS, '%.1f ms' % median)
     page.set_field('name', 'full.pas')
-    page.set_field('source', full.decode('latin-1'))
+    page.set_source(full.decode('latin-1'))
     page.element('compile').click()
     shown = page.js('return korvalen.timings.lastShown;')
-    print('full-size program with the Compile button, listing and marks shown: %.1f ms' % shown, flush=True)
+    print('full-size program with the Compile button, problems, listing and disassembly shown: %.1f ms' % shown,
+          flush=True)
 
 
 def check_ready(checks, page, label):
@@ -498,6 +953,28 @@ def check_ready(checks, page, label):
     checks.expect(foreign == [], '%s: every file comes from the page\'s own folder' % label, repr(foreign))
 
 
+def check_transfer(checks, page, site):
+    """The bytes a first visit transfers, each file gzipped as a server
+    would send it."""
+    loaded = page.js("var here = arguments[0];"
+                     "return [location.pathname].concat(performance.getEntriesByType('resource').map(function (e) {"
+                     "  return new URL(e.name).pathname; }));", page.url)
+    total = 0
+    parts = []
+    for path in sorted(set(loaded)):
+        local = site / urllib.parse.unquote(path.lstrip('/'))
+        if not local.is_file():
+            continue
+        packed = len(gzip.compress(local.read_bytes(), 9))
+        total += packed
+        parts.append('%s %d' % (local.name, packed))
+    print('first visit: %d bytes gzipped (%s)' % (total, ', '.join(parts)), flush=True)
+    checks.expect(any('korvalen.wasm' in p for p in parts) and any('editor.js' in p for p in parts),
+                  'the transfer counts the module and the editor', repr(parts))
+    checks.expect(total <= TRANSFER_LIMIT, 'a first visit transfers at most %d KB gzipped' % (TRANSFER_LIMIT // 1024),
+                  '%d bytes' % total)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--site', default=str(ROOT / 'build-web'))
@@ -507,8 +984,8 @@ def main():
     args = parser.parse_args()
     site = pathlib.Path(args.site).resolve()
     build = pathlib.Path(args.native).resolve()
-    for needed in [site / 'index.html', site / 'korvalen.js', site / 'korvalen.wasm', build / 'korvalen',
-                   build / 'korvalen-run', build / 'korvalen-dump', build / 'korvalen-gensrc']:
+    for needed in [site / 'index.html', site / 'korvalen.js', site / 'korvalen.wasm', site / 'editor.js',
+                   build / 'korvalen', build / 'korvalen-run', build / 'korvalen-dump', build / 'korvalen-gensrc']:
         if not needed.exists():
             print('missing %s (make build web)' % needed, file=sys.stderr)
             return 2
@@ -517,6 +994,7 @@ def main():
     scratch = pathlib.Path(tempfile.mkdtemp(prefix='korvalen-web-'))
     (scratch / 'native').mkdir()
     native = Native(build, scratch / 'native')
+    server = Server(site)
     page = None
 
     def out_of_time(signum, frame):
@@ -530,13 +1008,23 @@ def main():
     signal.alarm(args.limit)
     started = time.monotonic()
     try:
-        page = Playground(site, scratch / 'profile')
+        page = Playground(server, scratch / 'main')
         page.open()
         check_ready(checks, page, 'first load')
+        check_transfer(checks, page, site)
+        page.screenshot(site, 'start.png')
         check_identical(checks, page, native, args.sample)
+        check_highlighting(checks, page)
+        check_squiggles(checks, page, native, site)
         check_error_compile(checks, page, native, site)
         check_warning_compile(checks, page, native)
-        check_runs(checks, page, native)
+        check_as_you_type(checks, page, native)
+        check_runs(checks, page, native, site)
+        check_links(checks, page, native, site)
+        check_examples(checks, page, native)
+        check_downloads(checks, page, native)
+        check_share(checks, page, native, server, scratch, site)
+        check_phone(checks, server, native, scratch, site)
         check_reload(checks, page)
         check_ready(checks, page, 'reload')
         measure(checks, page, native, str(build / 'korvalen-gensrc'))
@@ -552,6 +1040,7 @@ def main():
                 page.close()
             finally:
                 watchdog.cancel()
+        server.close()
         shutil.rmtree(scratch, ignore_errors=True)
     print('%d checks passed, %d failed, %.1f s' % (checks.passed, len(checks.failures), time.monotonic() - started))
     return 1 if checks.failures else 0
