@@ -126,8 +126,7 @@ void MAPFRAME(IDENTPTR FPROCP) {
     if ((V->USES & PARAMETER) == 0) GATHERED.VARS.push_back({ROUTINE, VLOCAL, V->VADDR, TYPENUMBER(V->IDTYPE), NAMETEXT(V->NAME)});
 }
 
-void MAPSTATEMENTSTART() {
-  if (MAPFILE == nullptr) return;
+void NOTESTATEMENTSTART() {
   const int ADDRESS = IC + ICN;
   auto& LIST = GATHERED.STATEMENTS;
   // A statement whose code starts where the one around it starts (the

@@ -6,6 +6,7 @@
 
 #include <ostream>
 
+#include "objcode/objcode.h"
 #include "symbols/symbols.h"
 
 // Forgets what an earlier compilation gathered.
@@ -13,7 +14,11 @@ void DEBUGINFOBEGIN();
 // At the entry of FPROCP's body: its parameters, result and locals, which
 // the innermost scope holds now.
 void MAPFRAME(IDENTPTR FPROCP);
-// A statement starts at the code address about to be generated.
-void MAPSTATEMENTSTART();
+// A statement starts at the code address about to be generated: noted
+// with a map only, one test of MAPFILE without.
+void NOTESTATEMENTSTART();
+inline void MAPSTATEMENTSTART() {
+  if (MAPFILE != nullptr) NOTESTATEMENTSTART();
+}
 // The gathered records, before the map's end.
 void WRITEDEBUGINFO(std::ostream& OUT);
