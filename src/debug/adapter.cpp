@@ -468,6 +468,7 @@ std::vector<std::string> ADAPTERRUN(ADAPTER& A) {
   std::vector<std::string> OUT;
   if (!A.RUNNING) return OUT;
   if (A.PAUSEWANTED) {
+    PAUSED(A.S);
     STOPINFO P;
     P.REASON = STOPPEDPAUSE;
     STOPPED(A, P, OUT);

@@ -101,8 +101,12 @@ bool DELETEBREAK(DEBUGSESSION& S, int NUMBER);
 void DELETEBREAKS(DEBUGSESSION& S);
 
 // Runs on as MODE says, until a stop; SLICE (0: none) bounds the
-// instructions, ending in STOPPEDPAUSE when they have run.
+// instructions, ending in STOPPEDPAUSE when they have run. The next RESUME
+// goes on with the same step, unless PAUSED ends it where the program stands.
 STOPINFO RESUME(DEBUGSESSION& S, RESUMEMODE MODE, long long SLICE = 0);
+// A resumption cut short by its slice is paused for good: the next starts
+// afresh, its step from the line and frame the program stands in.
+inline void PAUSED(DEBUGSESSION& S) { S.SLICED = false; }
 
 // Going back (with a history kept: KEEPHISTORY after OPENDEBUG), the
 // reverse of next: RESUMESTEP to the last statement start before this stop

@@ -52,6 +52,12 @@ const SOURCES = {
   ],
   // Runs until paused.
   loop: ['program loop;', 'var i: integer;', 'begin', '  i := 0;', '  while true do i := (i + 1) mod 1000', 'end.'],
+  // 5..9 loop for ever in spin, called from the main program.
+  spin: [
+    'program spin;', 'var i: integer;', 'procedure turn;', 'begin',
+    '  while true do', '  begin', '    i := i + 1;', '    i := i - 1', '  end',
+    'end;', 'begin', '  i := 0;', '  turn', 'end.',
+  ],
 };
 
 let folder;
@@ -242,6 +248,27 @@ test('pause stops a running program', { skip: missing }, async () => {
     await dc.pauseRequest({ threadId: 1 });
     await stopped;
     await assert.rejects(dc.evaluateRequest({ expression: 'nothing', frameId: 1 }), /no variable named nothing/);
+  } finally {
+    await dc.stop();
+  }
+});
+
+// A step after a pause starts where the program stands: in the routine it
+// was paused in, not as the rest of the run that was paused (which began in
+// the main program and would run until turn returned, never).
+test('next after a pause steps from where the program stands', { skip: missing }, async () => {
+  const dc = await client();
+  try {
+    await Promise.all([dc.configurationSequence(), dc.launch({ program: programs.spin.program })]);
+    const paused = dc.waitForEvent('stopped');
+    await dc.pauseRequest({ threadId: 1 });
+    await paused;
+    const stepped = dc.waitForEvent('stopped', 5000);
+    await dc.nextRequest({ threadId: 1 });
+    assert.equal((await stepped).body.reason, 'step');
+    const frames = (await dc.stackTraceRequest({ threadId: 1 })).body.stackFrames;
+    assert.equal(frames[0].name, 'turn');
+    assert.ok([5, 7, 8].includes(frames[0].line), `line ${frames[0].line}`);
   } finally {
     await dc.stop();
   }
