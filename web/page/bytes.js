@@ -11,7 +11,7 @@ var korvalenPage = {};
   'use strict';
 
   // The module's result slots (glue.cpp numbers them the same way).
-  P.SLOT = { object: 0, listing: 1, console: 2, map: 3, dump: 4, dumpReason: 5, error: 6, diagnostics: 7, objectName: 8, profile: 9 };
+  P.SLOT = { object: 0, listing: 1, console: 2, map: 3, dump: 4, dumpReason: 5, error: 6, diagnostics: 7, objectName: 8, profile: 9, debug: 10 };
 
   P.bytesOf = function (text, what) {
     var bytes = new Uint8Array(text.length);

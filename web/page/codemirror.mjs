@@ -1,9 +1,10 @@
 // The page's source editor: CodeMirror with the dialect's highlighting (the
 // editors' grammar), the compiler's problems underlined at their columns,
-// the run-time error's line, the lines linked to the disassembly, and the
-// profile's counts in a gutter. Bundled into editor.js; the page's script
+// the run-time error's line, the lines linked to the disassembly, the
+// profile's counts in a gutter, and the debugger's breakpoints (a gutter
+// of their own) and current line. Bundled into editor.js; the page's script
 // reaches it as window.korvalenEditor.
-import { EditorState, StateEffect, StateField, RangeSetBuilder, Transaction } from '@codemirror/state';
+import { EditorState, StateEffect, StateField, RangeSet, RangeSetBuilder, Transaction } from '@codemirror/state';
 import {
   EditorView, Decoration, WidgetType, GutterMarker, gutter, keymap, lineNumbers, highlightActiveLine,
   highlightActiveLineGutter, drawSelection, highlightSpecialChars,
@@ -75,6 +76,8 @@ function symbolEnd(text, index) {
 const setLinkedEffect = StateEffect.define();
 const setRunErrorEffect = StateEffect.define();
 const setProfileEffect = StateEffect.define();
+const setBreakpointsEffect = StateEffect.define();
+const setDebugLinesEffect = StateEffect.define();
 
 function lineDecorations(state, lines, spec) {
   const builder = new RangeSetBuilder();
@@ -175,6 +178,83 @@ const profileGutter = gutter({
     update.transactions.some((tr) => tr.effects.some((e) => e.is(setProfileEffect))),
 });
 
+
+// --- the debugger: breakpoints in a gutter of their own (a click there, or
+// F9 on the cursor's line, sets or clears one; they move with the text),
+// and the line the program stands at (and a caller's, when one is picked)
+
+class BreakpointMarker extends GutterMarker {
+  constructor(unverified) {
+    super();
+    this.unverified = unverified;
+  }
+  eq(other) { return other.unverified === this.unverified; }
+  toDOM() {
+    const span = document.createElement('span');
+    span.className = this.unverified ? 'kv-breakpoint kv-unverified' : 'kv-breakpoint';
+    span.title = this.unverified ? 'no statement starts on this line or after it in its routine' : 'breakpoint';
+    return span;
+  }
+}
+const breakpointMarker = new BreakpointMarker(false);
+const unverifiedMarker = new BreakpointMarker(true);
+
+// The breakpoints: a set of markers at line starts, mapped through edits.
+const breakpointField = StateField.define({
+  create: () => RangeSet.empty,
+  update(value, tr) {
+    let next = value.map(tr.changes);
+    for (const e of tr.effects) {
+      if (!e.is(setBreakpointsEffect)) continue;
+      const unverified = new Set(e.value.unverified || []);
+      const sorted = Array.from(new Set(e.value.lines)).filter((n) => n >= 1 && n <= tr.state.doc.lines).sort((a, b) => a - b);
+      next = RangeSet.of(sorted.map((n) => (unverified.has(n) ? unverifiedMarker : breakpointMarker).range(tr.state.doc.line(n).from)));
+    }
+    return next;
+  },
+});
+
+function breakpointLines(state) {
+  const lines = [];
+  let last = 0;
+  state.field(breakpointField).between(0, state.doc.length, (from) => {
+    const n = state.doc.lineAt(from).number;
+    if (n !== last) lines.push(n);
+    last = n;
+  });
+  return lines;
+}
+
+function toggleBreakpoint(view, line, hooks) {
+  const lines = breakpointLines(view.state);
+  const at = lines.indexOf(line);
+  if (at >= 0) lines.splice(at, 1); else lines.push(line);
+  view.dispatch({ effects: setBreakpointsEffect.of({ lines }) });
+  if (hooks.onBreakpoints) hooks.onBreakpoints(breakpointLines(view.state));
+}
+
+// The current line (the innermost frame's) and a caller's line picked in
+// the call stack; both cleared by an edit.
+const debugLinesField = StateField.define({
+  create: () => Decoration.none,
+  update(value, tr) {
+    let next = tr.docChanged ? Decoration.none : value;
+    for (const e of tr.effects) {
+      if (!e.is(setDebugLinesEffect)) continue;
+      const marks = [];
+      const { current, frame } = e.value;
+      if (frame && frame !== current && frame <= tr.state.doc.lines) {
+        marks.push({ line: frame, deco: Decoration.line({ class: 'kv-debugframe' }) });
+      }
+      if (current && current <= tr.state.doc.lines) marks.push({ line: current, deco: Decoration.line({ class: 'kv-debugline' }) });
+      marks.sort((a, b) => a.line - b.line);
+      next = Decoration.set(marks.map((m) => m.deco.range(tr.state.doc.line(m.line).from)));
+    }
+    return next;
+  },
+  provide: (f) => EditorView.decorations.from(f),
+});
+
 const theme = EditorView.theme({
   '&': { height: '100%' },
   '.cm-scroller': { fontFamily: 'var(--code-font)', fontSize: 'var(--code-size)', lineHeight: 'var(--code-line)' },
@@ -184,7 +264,8 @@ const theme = EditorView.theme({
 // An editor in PARENT. HOOKS: onChange(typed) after a change (typed for
 // an edit of the user's rather than a text set by the page), onCursor(line) when
 // the cursor's line may have changed, onHoverLine(line or 0) as the pointer
-// moves over the text, run() and compile() for their keys.
+// moves over the text, run() and compile() for their keys, onBreakpoints(lines)
+// when a breakpoint is set or cleared by a click or F9.
 export function create(parent, hooks) {
   let hovered = 0;
   const view = new EditorView({
@@ -192,6 +273,18 @@ export function create(parent, hooks) {
     state: EditorState.create({
       doc: '',
       extensions: [
+        breakpointField,
+        gutter({
+          class: 'kv-breakpoints',
+          markers: (v) => v.state.field(breakpointField),
+          initialSpacer: () => breakpointMarker,
+          domEventHandlers: {
+            mousedown(v, block) {
+              toggleBreakpoint(v, v.state.doc.lineAt(block.from).number, hooks);
+              return true;
+            },
+          },
+        }),
         lineNumbers(),
         lintGutter(),
         profileGutter,
@@ -207,10 +300,12 @@ export function create(parent, hooks) {
         linkedField,
         runErrorField,
         profileField,
+        debugLinesField,
         theme,
         keymap.of([
           { key: 'Mod-Enter', run: () => { hooks.run(); return true; } },
           { key: 'Mod-s', run: () => { hooks.compile(); return true; }, preventDefault: true },
+          { key: 'F9', run: (v) => { toggleBreakpoint(v, v.state.doc.lineAt(v.state.selection.main.head).number, hooks); return true; } },
           { key: 'Tab', run: (v) => { v.dispatch(v.state.replaceSelection('  ')); return true; } },
           { key: 'Shift-Tab', run: indentLess },
           ...defaultKeymap,
@@ -310,6 +405,21 @@ export function create(parent, hooks) {
       const top = view.scrollDOM.scrollTop;
       const height = view.scrollDOM.clientHeight;
       if (block.top < top || block.bottom > top + height) view.dispatch({ effects: EditorView.scrollIntoView(at, { y: 'center' }) });
+    },
+    // The breakpoints' lines, in order; setBreakpoints puts them on LINES,
+    // those in UNVERIFIED shown as standing on no statement.
+    breakpoints: () => breakpointLines(view.state),
+    setBreakpoints(lines, unverified) { view.dispatch({ effects: setBreakpointsEffect.of({ lines, unverified }) }); },
+    toggleBreakpoint(line) { toggleBreakpoint(view, line, hooks); },
+    // The line the program stands at and a caller's line (0: none), the
+    // current one brought into view.
+    setDebugLines(current, frame) {
+      const effects = [setDebugLinesEffect.of({ current, frame })];
+      const shown = frame || current;
+      if (shown >= 1 && shown <= view.state.doc.lines) {
+        effects.push(EditorView.scrollIntoView(view.state.doc.line(shown).from, { y: 'nearest', yMargin: 40 }));
+      }
+      view.dispatch({ effects });
     },
     // COUNTS: a Map of line to instructions, or null for none.
     setProfile(counts) {

@@ -24,6 +24,7 @@
         if (P.onCursorLine) P.onCursorLine(line);
       },
       onHoverLine: function (line) { if (P.onHoverSourceLine) P.onHoverSourceLine(line); },
+      onBreakpoints: function (lines) { if (P.onBreakpoints) P.onBreakpoints(lines); },
       run: function () { P.runEditor(); },
       compile: function () {
         P.save();

@@ -13,10 +13,12 @@
   var $ = function (id) { return document.getElementById(id); };
   var ui = P.ui = {
     source: $('source'), position: $('position'),
-    examples: $('examples'), name: $('name'), compile: $('compile'), run: $('run'), stop: $('stop'),
+    examples: $('examples'), name: $('name'), compile: $('compile'), run: $('run'), stop: $('stop'), debug: $('debug'),
+    debugbar: $('debugbar'), dcontinue: $('dcontinue'), dpause: $('dpause'), dover: $('dover'), dinto: $('dinto'),
+    dout: $('dout'), debugstate: $('debugstate'), callstack: $('callstack'), variables: $('variables'),
     share: $('share'), steps: $('steps'), profile: $('profile'), status: $('status'), problems: $('problems'),
     input: $('input'), output: $('output'), runerror: $('runerror'), runstate: $('runstate'), outputpane: $('outputpane'),
-    views: { console: $('console'), listing: $('listing'), object: $('object'), disassembly: $('disassembly') },
+    views: { console: $('console'), listing: $('listing'), object: $('object'), disassembly: $('disassembly'), debug: $('debugview') },
     tabs: Array.prototype.slice.call(document.querySelectorAll('.tabs button[data-view]')),
     downloads: Array.prototype.slice.call(document.querySelectorAll('button[data-file]'))
   };
@@ -29,12 +31,13 @@
   P.installStorage();
   P.installEditor();
   P.installViews();
+  P.installDebugger();
 
   // --- buttons and keys
 
   ui.compile.addEventListener('click', function () { if (P.loaded) P.compileEditor(); });
   ui.run.addEventListener('click', function () { P.runEditor(); });
-  ui.stop.addEventListener('click', function () { P.stop('run stopped'); });
+  ui.stop.addEventListener('click', function () { if (!P.stopDebug()) P.stop('run stopped'); });
   document.addEventListener('keydown', function (event) {
     if (event.defaultPrevented) return;  // the editor's own keys
     if ((event.ctrlKey || event.metaKey) && event.key === 'Enter') {
@@ -85,6 +88,11 @@
     if (typed && P.nameFollows) {
       var name = programName(text);
       if (name && name !== ui.name.value) ui.name.value = name;
+    }
+    if (typed && P.debugging()) {
+      // An edit ends a debugging session: its lines are no longer the program's.
+      P.stopDebug();
+      ui.runstate.textContent = 'debugging stopped: the source was edited';
     }
     if (typed) {
       P.dropShareLink();

@@ -268,6 +268,7 @@
       P.running = on;
       ui.run.disabled = on || !P.loaded;
       ui.stop.disabled = !on;
+      if (P.setDebugControls) P.setDebugControls();
     };
 
     function stepLimit() {
@@ -275,6 +276,7 @@
       if (!/^\d{1,18}$/.test(text)) return null;
       return Number(text);
     }
+    P.stepLimit = stepLimit;
 
     // On a narrow screen the panes stand one under another: the output is
     // brought onto the screen when a run starts and when it ends.
@@ -283,7 +285,7 @@
     }
 
     P.runEditor = function () {
-      if (P.running || !P.loaded) return null;
+      if (P.running || !P.loaded || P.debugging()) return null;
       var steps = stepLimit();
       if (steps === null) {
         ui.runstate.className = 'right bad';

@@ -19,15 +19,19 @@
       var message = event.data;
       if (message.type === 'module') {
         korvalenWasm.give(message.module);
-      } else if (message.type === 'run') {
-        if (started) runOne(message); else waiting.push(message);
+      } else if (message.type === 'run' || message.type.lastIndexOf('debug', 0) === 0) {
+        if (started) handle(message); else waiting.push(message);
       }
     };
     korvalenRuntime.then(function () {
       started = true;
       self.postMessage({ type: 'ready' });
-      waiting.splice(0).forEach(runOne);
+      waiting.splice(0).forEach(handle);
     });
+
+    function handle(message) {
+      if (message.type === 'run') runOne(message); else P.debugWorker(message, function (id) { current = id; });
+    }
 
     function runOne(message) {
       current = message.id;
@@ -73,6 +77,7 @@
       if (P.timings.worker === undefined) P.timings.worker = performance.now();
       return;
     }
+    if (P.onDebugMessage && P.onDebugMessage(message)) return;
     var run = pending.get(message.id);
     if (!run) return;
     if (message.type === 'output') {
@@ -97,6 +102,7 @@
     if (worker) worker.terminate();
     worker = null;
     P.ensureWorker();
+    if (P.onWorkerRestart) P.onWorkerRestart();
   }
 
   // Ends every run under way (their promises reject with an Error whose

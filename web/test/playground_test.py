@@ -22,6 +22,10 @@ the same texts, run here by the test:
   * runs through the buttons: the input box read, the step limit and Stop,
     a run-time error's line marked in the editor, the profile's counts as
     korvalen-run --profile gives them;
+  * the debugger: a breakpoint set in the gutter stopping with the line,
+    the calls and the variables worked out by hand; continue, step over,
+    into and out, pause and Stop; a run-time error's stop; and an
+    end-to-end program's stop as korvalen-run --debug prints it;
   * the source and the disassembly linked line by line through the map;
   * the examples bringing their input, the menu and the name following
     edits; the downloads as korvalen -g writes them;
@@ -57,6 +61,7 @@ from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -689,6 +694,294 @@ def check_runs(checks, page, native, site):
     page.element('profile').click()
 
 
+DEBUGGED = '''program tb(output);
+var total: integer;
+    r: record a: integer; b: char end;
+    v: array [1..3] of integer;
+
+function f(n: integer): integer;
+var k: integer;
+begin
+  k := n * 2;
+  if n = 0 then f := 0
+  else f := f(n - 1) + k
+end;
+
+begin
+  r.a := 7; r.b := 'x';
+  v[1] := 1; v[2] := 4; v[3] := 9;
+  total := f(2);
+  writeln(total);
+  total := 10 div (total - 6)
+end.
+'''
+
+
+class Debugger:
+    """The page's debugger as a user drives it: the gutter, the buttons and
+    keys, and what the panel and the editor show at a stop."""
+
+    def __init__(self, page):
+        self.page = page
+
+    def click_gutter(self, line):
+        """A click in the breakpoints' gutter beside LINE (brought into view),
+        at its place on the screen."""
+        self.page.js("var v = korvalen.editor.view, at = v.state.doc.line(arguments[0]).from;"
+                     "v.scrollDOM.scrollTop = Math.max(0, v.lineBlockAt(at).top - 100);", line)
+        time.sleep(0.1)
+        x, y = self.page.js(
+            "var v = korvalen.editor.view, c = v.coordsAtPos(v.state.doc.line(arguments[0]).from);"
+            "var r = document.querySelector('.kv-breakpoints').getBoundingClientRect();"
+            "return [Math.round(r.left + r.width / 2), Math.round((c.top + c.bottom) / 2)];", line)
+        action = ActionBuilder(self.page.driver)
+        action.pointer_action.move_to_location(x, y)
+        action.pointer_action.click()
+        action.perform()
+
+    def wait_stop(self, seconds=20):
+        """Waits for the session to stand still (stopped, or over)."""
+        WebDriverWait(self.page.driver, seconds).until(lambda d: d.execute_script(
+            "return document.getElementById('runstate').textContent.indexOf('running') < 0;"))
+        time.sleep(0.1)
+        return self.state()
+
+    def state(self):
+        return self.page.js(
+            "var v = korvalen.editor.view;"
+            "function lineOf(selector) { var m = document.querySelector(selector);"
+            " return m ? v.state.doc.lineAt(v.posAtDOM(m, 0)).number : 0; }"
+            "function vars(holder) { return Array.prototype.map.call(holder.querySelectorAll(':scope > .kv-value > .kv-var'),"
+            " function (e) { return e.querySelector('.kv-name').textContent + ' = ' + e.querySelector('.kv-val').textContent; }); }"
+            "return {state: document.getElementById('debugstate').textContent,"
+            " run: document.getElementById('runstate').textContent,"
+            " line: lineOf('.cm-line.kv-debugline'), frameLine: lineOf('.cm-line.kv-debugframe'),"
+            " frames: Array.prototype.map.call(document.querySelectorAll('#callstack .kv-frame'), function (b) {"
+            "  return b.textContent; }),"
+            " scopes: Array.prototype.map.call(document.querySelectorAll('#variables .kv-scope'), function (s) {"
+            "  return [s.querySelector('.kv-scopename').textContent, vars(s)]; }),"
+            " breakpoints: korvalen.editor.breakpoints(),"
+            " output: document.getElementById('output').textContent,"
+            " error: document.getElementById('runerror').textContent,"
+            " bar: !document.getElementById('debugbar').hidden,"
+            " enabled: ['run', 'debug', 'stop', 'dcontinue', 'dpause', 'dover', 'dinto', 'dout'].filter(function (i) {"
+            "  return !document.getElementById(i).disabled; })};")
+
+    def expand(self, name):
+        """Opens a record or array of the variables by its name: its parts."""
+        row = self.page.js("var name = arguments[0];"
+                           "return Array.prototype.filter.call(document.querySelectorAll('#variables .kv-var[data-place]'),"
+                           " function (e) { return e.querySelector('.kv-name').textContent === name; })[0] || null;", name)
+        if row is None:
+            return None
+        row.click()
+        WebDriverWait(self.page.driver, 10).until(lambda d: d.execute_script(
+            "return !!arguments[0].parentNode.querySelector('.kv-parts');", row))
+        return self.page.js("return Array.prototype.map.call(arguments[0].parentNode.querySelectorAll('.kv-parts .kv-var'),"
+                            " function (e) { return e.querySelector('.kv-name').textContent + ' = '"
+                            " + e.querySelector('.kv-val').textContent; });", row)
+
+    def key(self, key, shift=False):
+        chain = ActionChains(self.page.driver)
+        if shift:
+            chain.key_down(Keys.SHIFT).send_keys(key).key_up(Keys.SHIFT)
+        else:
+            chain.send_keys(key)
+        chain.perform()
+
+
+def native_debug(native, made, commands):
+    """korvalen-run --debug -x on the object file natively: its answers."""
+    script = made['folder'] / 'commands.x'
+    script.write_text(''.join(c + '\n' for c in commands) + 'quit\n')
+    done = subprocess.run([native.run_tool, '--debug', '-x', script.name, made['objname']], cwd=made['folder'],
+                          input=b'', capture_output=True, timeout=60)
+    return done.stdout.decode('latin-1').split('\n')
+
+
+def check_debugger(checks, page, native, site):
+    """The debugger in the page: a breakpoint set in the gutter stops with the
+    right line, calls and variables (worked out by hand from the program);
+    continue, step over, into and out land where the program says; a
+    run-time error stops with its words and the variables readable; Stop
+    ends the session; a looping program is paused; and an end-to-end
+    program's stop shows what the native korvalen-run --debug prints."""
+    d = Debugger(page)
+    steps_before = page.js("return document.getElementById('steps').value;")
+    page.set_field('name', 'tb.pas')
+    page.set_source(DEBUGGED)
+    page.set_field('input', '')
+    page.set_field('steps', '0')
+    page.js("korvalen.editor.setBreakpoints([]);")
+    d.click_gutter(10)
+    checks.expect(page.js("return korvalen.editor.breakpoints();") == [10], 'a click in the gutter sets a breakpoint')
+    page.element('debug').click()
+    s = d.wait_stop()
+    # f(2): k = 2 * 2 at the first stop on line 10, called from line 17.
+    checks.expect(s['state'] == 'breakpoint, f at line 10' and s['line'] == 10, 'Debug stops at the breakpoint', repr(s))
+    checks.expect(s['frames'] == ['f line 10', 'tb line 17'], 'the call stack at the breakpoint', repr(s['frames']))
+    own = dict(s['scopes']).get('f', [])
+    checks.expect('n = 2' in own and 'k = 4' in own and len(own) == 3,
+                  'the routine\'s parameter, result and local at the breakpoint', repr(s['scopes']))
+    globals_ = dict(s['scopes']).get('Globals', [])
+    checks.expect("r = (a = 7, b = 'x')" in globals_ and 'v = (1, 4, 9)' in globals_,
+                  'the globals at the breakpoint, as the desktop debugger writes them', repr(globals_))
+    checks.expect(d.expand('r') == ['a = 7', "b = 'x'"], 'a record opens into its fields')
+    checks.expect(d.expand('v') == ['[1] = 1', '[2] = 4', '[3] = 9'], 'an array opens into its elements')
+    checks.expect(s['bar'] and 'run' not in s['enabled'] and {'stop', 'dcontinue', 'dover', 'dinto', 'dout'} <= set(s['enabled'])
+                  and 'dpause' not in s['enabled'], 'the controls while stopped', repr(s['enabled']))
+    page.screenshot(site, 'debugger.png')
+
+    page.element('dcontinue').click()
+    s = d.wait_stop()
+    checks.expect(s['line'] == 10 and s['frames'] == ['f line 10', 'f line 11', 'tb line 17'] and
+                  'n = 1' in dict(s['scopes'])['f'] and 'k = 2' in dict(s['scopes'])['f'],
+                  'Continue stops at the breakpoint again, one call deeper', repr(s))
+    page.driver.find_elements(By.CSS_SELECTOR, '#callstack .kv-frame')[1].click()
+    WebDriverWait(page.driver, 10).until(lambda dr: 'n = 2' in dict(d.state()['scopes']).get('f', []))
+    s = d.state()
+    checks.expect(s['frameLine'] == 11 and s['line'] == 10 and 'k = 4' in dict(s['scopes'])['f'],
+                  'a caller picked in the call stack shows its line and its variables', repr(s))
+    # The breakpoint cleared during the session: the steps below, and the
+    # run to the end, pass line 10 again.
+    d.click_gutter(10)
+    checks.expect(page.js("return korvalen.editor.breakpoints();") == [], 'a second click clears the breakpoint')
+
+    d.key(Keys.F10)
+    s = d.wait_stop()
+    checks.expect(s['line'] == 11 and s['frames'][0] == 'f line 11' and 'n = 1' in dict(s['scopes'])['f'],
+                  'step over (F10) goes to the else branch\'s line', repr(s))
+    d.key(Keys.F11)
+    s = d.wait_stop()
+    checks.expect(s['line'] == 9 and s['frames'] == ['f line 9', 'f line 11', 'f line 11', 'tb line 17'] and
+                  'n = 0' in dict(s['scopes'])['f'], 'step into (F11) enters f(0) at its first statement', repr(s))
+    d.key(Keys.F11, shift=True)
+    s = d.wait_stop()
+    checks.expect(s['line'] == 11 and s['frames'] == ['f line 11', 'f line 11', 'tb line 17'] and
+                  'n = 1' in dict(s['scopes'])['f'], 'step out (Shift+F11) returns to the caller\'s line', repr(s))
+    page.element('dout').click()
+    s = d.wait_stop()
+    checks.expect(s['line'] == 11 and s['frames'] == ['f line 11', 'tb line 17'] and 'n = 2' in dict(s['scopes'])['f'],
+                  'step out again (the button) returns one more call', repr(s))
+
+    # The run goes on to the division by zero on line 19, after writing
+    # f(2) = 2 + 4 = 6.
+    page.element('dcontinue').click()
+    s = d.wait_stop()
+    checks.expect(s['state'] == 'run-time error: division by zero at line 19' and s['line'] == 19 and
+                  s['frames'] == ['tb line 19'], 'a run-time error stops the session with its words and line', repr(s))
+    ran = native.run(native.compile('tb.pas', DEBUGGED.encode()), b'', 0)
+    checks.expect(dict(s['scopes']).get('Globals', [])[:1] == ['total = 6'] and s['output'].encode() == ran['output'],
+                  'at the error the variables are readable and the output is korvalen-run\'s', repr((s, ran['output'])))
+    marked = page.js("var m = document.querySelector('.cm-line.kv-runerror');"
+                     "return m ? m.querySelector('.kv-runerror-text').textContent : '';")
+    checks.expect(marked == 'run-time error: division by zero' and s['error'] == 'run-time error: division by zero at line 19',
+                  'the error\'s line is marked in the editor and named under the output', repr((marked, s['error'])))
+    checks.expect(set(s['enabled']) == {'stop'}, 'after an error only Stop goes on', repr(s['enabled']))
+    page.element('stop').click()
+    s = d.wait_stop()
+    checks.expect(s['state'] == 'not debugging' and not s['bar'] and s['line'] == 0 and s['frames'] == [] and
+                  {'run', 'debug'} <= set(s['enabled']) and 'stop' not in s['enabled'],
+                  'Stop ends the session and Run and Debug are offered again', repr(s))
+
+    # A program with errors is not debugged.
+    page.set_source(DEBUGGED.replace('k := n * 2;', 'k := n * ;'))
+    page.element('debug').click()
+    time.sleep(0.2)
+    s = d.state()
+    checks.expect(s['run'] == 'not compiled: nothing to debug' and not s['bar'] and 'debug' in s['enabled'],
+                  'Debug refuses a program with errors', repr(s))
+
+    # With no breakpoint Debug stops at the first statement; a step over a
+    # call that loops is paused where it runs (the page answering
+    # meanwhile), and the next step goes on from there.
+    spin = ('program spin(output);\nvar i, j: integer;\n\nprocedure long;\nbegin\n  while true do\n    i := i + 1\nend;\n\n'
+            'begin\n  i := 0;\n  long;\n  j := 1\nend.\n')
+    page.set_field('name', 'spin.pas')
+    page.set_source(spin)
+    page.element('debug').click()
+    s = d.wait_stop()
+    checks.expect(s['line'] == 11 and s['frames'] == ['spin line 11'], 'with no breakpoint Debug stops at the first statement',
+                  repr(s))
+    d.key(Keys.F10)
+    s = d.wait_stop()
+    checks.expect(s['line'] == 12, 'step over to the call', repr(s))
+    before = int(s['run'].split('after ')[1].split()[0])
+    d.key(Keys.F10)
+    time.sleep(1.0)
+    began = time.monotonic()
+    busy = page.js("korvalen.compile('x.pas', 'program x; begin end.');"
+                   "return document.getElementById('runstate').textContent;")
+    checks.expect('running' in busy and time.monotonic() - began < 1.0, 'the page answers while the debugged program runs',
+                  busy)
+    page.element('dpause').click()
+    s = d.wait_stop()
+    steps = int(s['run'].split('after ')[1].split()[0]) if 'after ' in s['run'] else 0
+    globals_ = dict(s['scopes']).get('Globals', [])
+    checks.expect(s['state'].startswith('paused, long at line ') and s['line'] in (6, 7) and
+                  s['frames'] == ['long line %d' % s['line'], 'spin line 12'] and steps > before + 100000 and
+                  sorted(v.split(' = ')[0] for v in globals_) == ['i', 'j'], 'Pause stops the loop where it runs, its variables readable',
+                  repr(s))
+    print('debugger: a step over ran %.1f million instructions in about a second' % ((steps - before) / 1e6), flush=True)
+    d.key(Keys.F10)
+    s = d.wait_stop()
+    checks.expect(s['line'] in (6, 7) and s['frames'][0].startswith('long line') and s['run'].startswith('debugging: stopped'),
+                  'after a pause, step over goes on from where the program stands', repr(s))
+    d.key(Keys.F5, shift=True)
+    s = d.wait_stop()
+    checks.expect(s['state'] == 'not debugging' and 'run' in s['enabled'], 'Shift+F5 ends the session', repr(s))
+
+    # An end-to-end program, stopped twice at a breakpoint in a recursive
+    # function: the calls as backtrace gives them, the routine's variables
+    # as info locals, every global as print, from korvalen-run --debug.
+    program = ROOT / 'tests' / 'programs' / 'bintree.pas'
+    text = program.read_bytes()
+    line = [i + 1 for i, l in enumerate(text.decode().split('\n')) if 'if l > r then height' in l][0]
+    made = native.compile(program.name, text)
+    page.set_field('name', program.name)
+    page.set_source(text.decode())
+    d.click_gutter(line)
+    page.element('debug').click()
+    d.wait_stop()
+    page.element('dcontinue').click()
+    s = d.wait_stop()
+    scopes = dict(s['scopes'])
+    names = [v.split(' = ')[0] for v in scopes.get('Globals', [])]
+    answers = native_debug(native, made, ['break %d' % line, 'run', 'continue', 'backtrace', 'info locals']
+                           + ['print ' + n for n in names])
+    frames = [a.split('  ', 1)[1].replace(' at line ', ' line ') for a in answers if a.startswith('#')]
+    locals_ = [a for a in answers if ' = ' in a and a.split(' = ')[0] not in names]
+    printed = [a for a in answers if ' = ' in a and a.split(' = ')[0] in names]
+    checks.expect(s['line'] == line and len(frames) > 2, 'the end-to-end program stops at line %d, calls deep' % line,
+                  repr((s['line'], frames)))
+    checks.expect(s['frames'] == frames, 'the call stack as korvalen-run --debug\'s backtrace',
+                  'page %r, native %r' % (s['frames'], frames))
+    checks.expect(scopes.get('height') == locals_, 'the routine\'s variables as its info locals',
+                  'page %r, native %r' % (scopes.get('height'), locals_))
+    checks.expect(len(names) >= 3 and scopes.get('Globals') == printed, 'each global as its print',
+                  'page %r, native %r' % (scopes.get('Globals'), printed))
+    # Its breakpoint cleared, the program runs to its end: the output as
+    # korvalen-run writes it, and the session over.
+    d.click_gutter(line)
+    page.element('dcontinue').click()
+    s = d.wait_stop()
+    ran = native.run(made, b'', 0)
+    checks.expect(s['run'].startswith('ended (status 0)') and s['state'] == 'the program ended (status 0)' and not s['bar'],
+                  'the debugged program runs to its end and the session is over', repr(s))
+    checks.same(s['output'].encode(), ran['output'], 'the output of the debugged end-to-end program')
+
+    # An edit ends a session: its lines are no longer the program's.
+    page.element('debug').click()
+    d.wait_stop()
+    page.js("var v = korvalen.editor.view;"
+            "v.dispatch({changes: {from: 0, insert: '{ edited }'}, userEvent: 'input.type'});")
+    time.sleep(0.2)
+    s = d.state()
+    checks.expect(s['state'] == 'not debugging' and 'edited' in s['run'] and s['line'] == 0,
+                  'an edit ends the debugging session', repr(s))
+    page.set_field('steps', steps_before)
+
+
 def disassembly_lines_of(made):
     """Source line -> the disassembly's instruction addresses from it, by the
     native map and korvalen-dump."""
@@ -899,6 +1192,18 @@ def check_phone(checks, server, native, scratch, site):
         checks.expect(place['top'] >= 0 and place['top'] < place['height'] - 40 and place['bottom'] > 0,
                       'after Run the output is on the phone\'s screen', repr(place))
         phone.screenshot(site, 'phone.png')
+        # Debug on the phone: the controls stay on the screen and the
+        # current line is shown in the editor.
+        phone.element('debug').click()
+        Debugger(phone).wait_stop()
+        shown = phone.js("var m = document.querySelector('.cm-line.kv-debugline'), h = window.innerHeight;"
+                         "function on(e) { var r = e.getBoundingClientRect(); return r.width > 0 && r.top >= 0 && r.bottom <= h; }"
+                         "return {line: m ? on(m) : false, controls: ['dcontinue', 'dover', 'dinto', 'stop'].map(function (i) {"
+                         " return on(document.getElementById(i)); }), width: document.documentElement.scrollWidth};")
+        checks.expect(shown == {'line': True, 'controls': [True] * 4, 'width': 390},
+                      'on the phone the debugger\'s controls and current line are on the screen', repr(shown))
+        phone.screenshot(site, 'phone-debugger.png')
+        phone.element('stop').click()
     finally:
         phone.close()
 
@@ -1020,6 +1325,7 @@ def main():
         check_warning_compile(checks, page, native)
         check_as_you_type(checks, page, native)
         check_runs(checks, page, native, site)
+        check_debugger(checks, page, native, site)
         check_links(checks, page, native, site)
         check_examples(checks, page, native)
         check_downloads(checks, page, native)
