@@ -20,6 +20,7 @@
 // entries are walked to give OPCOUNTS per opcode as the plain loop counts
 // them. An entry whose straight run the budget cannot pay goes on in the
 // plain loop, which stops at the exact instruction.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -44,7 +45,10 @@ namespace {
   X(FIELDTOVAR) X(VARLESTJP) X(VARLEQTJP) X(VAREQUTJP) X(VARLESFJP) X(VARLEQFJP) X(VAREQUFJP) X(WIDEINDW)   \
   X(ELEMADDR) X(ELEMLOADB) X(ELEMSTOREKB) X(ELEMSTOREKW) X(SUMSTORE) X(ELEMSCALED) X(ELEMLOAD) X(LDCADD)    \
   X(LDCSUB) X(LDCMUL) X(LDCDIV) X(LDCREM) X(STOREKB) X(STOREKW) X(LESFJP) X(LEQFJP) X(EQUFJP) X(LESTJP)     \
-  X(LEQTJP) X(EQUTJP) X(LDCLESFJP) X(LDCLEQFJP) X(LDCEQUFJP) X(LDCLESTJP) X(LDCLEQTJP) X(LDCEQUTJP)
+  X(LEQTJP) X(EQUTJP) X(LDCLESFJP) X(LDCLEQFJP) X(LDCEQUFJP) X(LDCLESTJP) X(LDCLEQTJP) X(LDCEQUTJP)         \
+  X(SUMSTOREJ) X(ELEMLOADBFJP) X(ELEMLOADBK) X(BYTEEQKORFJP) X(VARINSETFJP) X(CALLNONE) X(CALLCONST)        \
+  X(CALLVAR) X(CALLVARPLUSK) X(CALLVARMINUSK) X(FCALLNONE) X(FCALLCONST) X(FCALLVAR) X(FCALLVARPLUSK)       \
+  X(FCALLVARMINUSK) X(VARTIMESK) X(VARDIVK) X(VARREMK) X(SUMREMSTORE)
 
 #define VM_ENUM(NAME) F_##NAME,
 enum FASTOP : std::uint8_t { VM_FASTOPS(VM_ENUM) NFASTOPS };
@@ -245,6 +249,9 @@ void FUSE(int I) {
       }
       if (F.AT(P2) == F_ADD) return F.SET(F_VARPLUSK, P3, K);
       if (F.AT(P2) == F_SUB) return F.SET(F_VARMINUSK, P3, K);
+      if (F.AT(P2) == F_MUL) return F.SET(F_VARTIMESK, P3, K);
+      if (F.AT(P2) == F_DIV && K != 0) return F.SET(F_VARDIVK, P3, K);
+      if (F.AT(P2) == F_REM && K != 0) return F.SET(F_VARREMK, P3, K);
       return F.SET(F_VARLDC, P2, K);
     }
     if (N1 == F_ADDK && NEXT < NSLOTS) {
@@ -257,8 +264,20 @@ void FUSE(int I) {
     if (N1 == F_INDW) return F.SET(F_LOADFIELD, F.AFTER(NEXT), 0);
     if (N1 == F_ADD) return F.SET(F_VARADD, F.AFTER(NEXT));
     if (N1 == F_STOW0) return F.THEN(F_MOVEVAR, F_MOVEVARJ, F.AFTER(NEXT), F.OF(NEXT).A);
+    // i in s, then FJP: a frame word, a frame set (LDA, INDP), INN.
+    if (N1 == F_LDA0 && F.AT(F.AFTER(NEXT)) == F_INDS && F.AT(F.AFTER(F.AFTER(NEXT))) == F_SINN) {
+      const int P3 = F.AFTER(F.AFTER(F.AFTER(NEXT)));
+      if (F.AT(P3) == F_FJMP) return F.SET(F_VARINSETFJP, F.AFTER(P3), F.OF(NEXT).A, F.OF(P3).A);
+    }
     int DISP2 = 0, NEXT2 = 0;
     if (F.FRAMEWORD(NEXT, DISP2, NEXT2)) {
+      // x := (y + z) mod k, the accumulation the programs do most: the
+      // store's displacement goes in B.
+      const int K = F.AFTER(NEXT2), R = F.AFTER(K), STORE = F.AFTER(R);
+      if (F.AT(NEXT2) == F_ADD && F.AT(K) == F_LDC && F.OF(K).A != 0 && F.AT(R) == F_REM && F.AT(STORE) == F_STOW0) {
+        SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(STORE).A);
+        return F.SET(F_SUMREMSTORE, F.AFTER(STORE), DISP2, F.OF(K).A);
+      }
       if (F.AT(NEXT2) == F_ADD) return F.SET(F_VARSUM, F.AFTER(NEXT2), DISP2);
       return F.SET(F_VARVAR, NEXT2, DISP2);
     }
@@ -270,6 +289,8 @@ void FUSE(int I) {
       // A byte of the frame against a constant, perhaps or-ed into the top.
       if (F.AT(P1) == F_LDC && F.AT(F.AFTER(P1)) == F_EQUI) {
         const int END = F.AFTER(F.AFTER(P1));
+        if (F.AT(END) == F_IORW && F.AT(F.AFTER(END)) == F_FJMP)
+          return F.SET(F_BYTEEQKORFJP, F.AFTER(F.AFTER(END)), F.OF(P1).A, F.OF(F.AFTER(END)).A);
         if (F.AT(END) == F_IORW) return F.SET(F_BYTEEQKOR, F.AFTER(END), F.OF(P1).A);
         return F.SET(F_BYTEEQK, END, F.OF(P1).A);
       }
@@ -291,8 +312,8 @@ void FUSE(int I) {
         // A variable of the frame becomes the sum of two others.
         int DISP2 = 0, NEXT2 = 0;
         if (F.FRAMEWORD(NEXT, DISP2, NEXT2) && F.AT(NEXT2) == F_ADD && F.AT(F.AFTER(NEXT2)) == F_STIW)
-          return F.SET(F_SUMSTORE, F.AFTER(F.AFTER(NEXT2)), DISP, DISP2);
-        int K = 0, AT = NEXT;
+          return F.THEN(F_SUMSTORE, F_SUMSTOREJ, F.AFTER(F.AFTER(NEXT2)), DISP, DISP2);
+        int K = 0, AT = NEXT, LASTK = 0;
         bool PUSHED = false;
         for (;;) {
           if (F.AT(AT) == F_ADDK) {
@@ -300,6 +321,7 @@ void FUSE(int I) {
             AT = F.AFTER(AT);
           } else if (F.AT(AT) == F_LDC && F.AT(F.AFTER(AT)) == F_ADD) {
             K += F.OF(AT).A;
+            LASTK = F.OF(AT).A;
             AT = F.AFTER(F.AFTER(AT));
             PUSHED = true;
           } else {
@@ -309,6 +331,10 @@ void FUSE(int I) {
         K = static_cast<std::int16_t>(K & 0xFFFF);
         if (F.AT(AT) == F_ADD && !PUSHED) {
           const int END = F.AFTER(AT);
+          if (F.AT(END) == F_INDB && F.AT(F.AFTER(END)) == F_FJMP) {
+            SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(F.AFTER(END)).A);  // the target
+            return F.SET(F_ELEMLOADBFJP, F.AFTER(F.AFTER(END)), DISP, K);
+          }
           if (F.AT(END) == F_INDB) return F.SET(F_ELEMLOADB, F.AFTER(END), DISP, K);
           const int STORE = F.AFTER(END);
           if (F.AT(END) == F_LDC && (F.AT(STORE) == F_STIB || F.AT(STORE) == F_STIW)) {
@@ -316,6 +342,11 @@ void FUSE(int I) {
             return F.SET(F.AT(STORE) == F_STIB ? F_ELEMSTOREKB : F_ELEMSTOREKW, F.AFTER(STORE), DISP, K);
           }
           return F.SET(F_ELEMADDR, END, DISP, K);
+        }
+        // Moved by LDC k and ADI, the last k stays below the index.
+        if (F.AT(AT) == F_ADD && PUSHED && F.AT(F.AFTER(AT)) == F_INDB) {
+          SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(LASTK);
+          return F.SET(F_ELEMLOADBK, F.AFTER(F.AFTER(AT)), DISP, K);
         }
         if (F.AT(AT) == F_LDC && F.AT(F.AFTER(AT)) == F_MUL && F.AT(F.AFTER(F.AFTER(AT))) == F_ADD) {
           const int END = F.AFTER(F.AFTER(F.AFTER(AT)));
@@ -346,6 +377,30 @@ void FUSE(int I) {
           const FASTOP OPS[] = {F_LDCLESTJP, F_LDCLEQTJP, F_LDCEQUTJP};
           return F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(F.AFTER(P2)), F.OF(F.AFTER(P2)).A);
         }
+      }
+      break;
+    }
+    case F_MARK: {
+      // A call with no argument or one word argument: a constant, a frame
+      // word, or a frame word plus or minus a constant; a function's (MSTF)
+      // the FCALL of each. A becomes the callee's slot, B the level
+      // difference.
+      auto CALLING = [&](FASTOP OP, int CUPAT, int C, int D) {
+        if (F.AT(CUPAT) != F_CALL) return false;
+        SLOT& T = SLOTS[static_cast<std::size_t>(I)];
+        if (T.B != 0) OP = static_cast<FASTOP>(OP - F_CALLNONE + F_FCALLNONE);
+        T.B = static_cast<std::int16_t>(T.A);
+        T.A = F.OF(CUPAT).A;
+        F.SET(OP, F.AFTER(CUPAT), C, D);
+        return true;
+      };
+      if (CALLING(F_CALLNONE, P1, 0, 0)) return;
+      if (F.AT(P1) == F_LDC && CALLING(F_CALLCONST, F.AFTER(P1), F.OF(P1).A, 0)) return;
+      if (F.FRAMEWORD(P1, DISP, NEXT)) {
+        if (CALLING(F_CALLVAR, NEXT, DISP, 0)) return;
+        const int P2 = F.AFTER(NEXT);
+        if (F.AT(NEXT) == F_LDC && F.AT(P2) == F_ADD && CALLING(F_CALLVARPLUSK, F.AFTER(P2), DISP, F.OF(NEXT).A)) return;
+        if (F.AT(NEXT) == F_LDC && F.AT(P2) == F_SUB && CALLING(F_CALLVARMINUSK, F.AFTER(P2), DISP, F.OF(NEXT).A)) return;
       }
       break;
     }
@@ -405,7 +460,7 @@ int ENDSLOT;
 // The threaded loop wants every operation to end in a jump of its own; GCC
 // would merge them back into one shared jump.
 #if defined(__GNUC__) && !defined(__clang__)
-#define VM_LOOPATTRIBUTES __attribute__((optimize("no-gcse", "no-crossjumping")))
+#define VM_LOOPATTRIBUTES __attribute__((optimize("no-gcse", "no-crossjumping", "no-tree-slp-vectorize")))
 #else
 #define VM_LOOPATTRIBUTES
 #endif
@@ -459,13 +514,15 @@ int ENDSLOT;
   (((A) >= (SPNOW) && (A) + (N) <= MTOP) || ((A) >= CODEBASE && (A) + (N) <= (HT)))
 #define VM_WRITABLE(A, N, HT, SPNOW) \
   (((A) >= (SPNOW) && (A) + (N) <= MTOP) || ((A) >= HEAPBASE && (A) + (N) <= (HT)))
+// The heap top, from the stack's limit: one register less in the loop.
+#define VM_HEAPTOP (LIMIT - STACKRESERVE)
 // A failed check: the slot's first instruction runs in the plain loop.
 #define VM_UNLESS(OK) \
   if (!(OK)) goto slow
 #define VM_ROOM(N) VM_UNLESS(ROOMFOR((N), SP, LIMIT))
 #define VM_ITEMS(N) VM_UNLESS(HOLDS((N), SP, FLOOR))
 // The frame a level difference names.
-#define VM_OUTER(LD) (D[LEVEL - (LD)])
+#define VM_OUTER(LD) (LEVELBASE[static_cast<std::size_t>(LEVEL - (LD))])
 
 // Families over the top items, as in the plain loop.
 #define VM_BINARY(NAME, RESULT)                          \
@@ -533,12 +590,10 @@ VM_LOOPATTRIBUTES ENDING FASTLOOP() {
 #undef VM_LABEL
 #endif
   std::uint8_t* const M = MEM.data();
-  int* const D = LEVELBASE.data();
   SLOT* const SL = SLOTS.data();
   int SP = REG.SP, B = REG.BASE, FLOOR = REG.FLOOR, LEVEL = REG.LEVEL;
   long long BUDGET = REG.BUDGET;
-  int HT = HEAPTOP;
-  int LIMIT = STACKLIMIT(HT);
+  int LIMIT = STACKLIMIT(HEAPTOP);
   long long* const CT = ENTRYCOUNTS.data();
   const int MTOP = MEMTOP;
 #if VM_THREADED
@@ -626,21 +681,21 @@ dispatch:
   VM_OP(INDB) {
     VM_ITEMS(2);
     const int A = ADDRESSAT(M, SP);
-    VM_UNLESS(VM_READABLE(A, 1, HT, SP));
+    VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
     PUTWORD(M, SP, M[A]);
     VM_NEXT();
   }
   VM_OP(INDW) {
     VM_ITEMS(2);
     const int A = ADDRESSAT(M, SP);
-    VM_UNLESS(VM_READABLE(A, 2, HT, SP));
+    VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     PUTWORD(M, SP, WORDAT(M, A));
     VM_NEXT();
   }
   VM_OP(STIB) {
     VM_ITEMS(4);
     const int A = ADDRESSAT(M, SP + 2);
-    VM_UNLESS(VM_WRITABLE(A, 1, HT, SP));
+    VM_UNLESS(VM_WRITABLE(A, 1, VM_HEAPTOP, SP));
     M[A] = M[SP];
     SP += 4;
     VM_NEXT();
@@ -648,7 +703,7 @@ dispatch:
   VM_OP(STIW) {
     VM_ITEMS(4);
     const int A = ADDRESSAT(M, SP + 2);
-    VM_UNLESS(VM_WRITABLE(A, 2, HT, SP));
+    VM_UNLESS(VM_WRITABLE(A, 2, VM_HEAPTOP, SP));
     PUTWORD(M, A, WORDAT(M, SP));
     SP += 4;
     VM_NEXT();
@@ -656,7 +711,7 @@ dispatch:
   VM_OP(INDS) {
     VM_ITEMS(2);
     const int A = ADDRESSAT(M, SP);
-    VM_UNLESS(VM_READABLE(A, 8, HT, SP));
+    VM_UNLESS(VM_READABLE(A, 8, VM_HEAPTOP, SP));
     VM_ROOM(6);
     SP -= 6;
     std::memmove(M + SP, M + A, 8);
@@ -665,7 +720,7 @@ dispatch:
   VM_OP(STIS) {
     VM_ITEMS(10);
     const int A = ADDRESSAT(M, SP + 8);
-    VM_UNLESS(VM_WRITABLE(A, 8, HT, SP));
+    VM_UNLESS(VM_WRITABLE(A, 8, VM_HEAPTOP, SP));
     std::memmove(M + A, M + SP, 8);
     SP += 10;
     VM_NEXT();
@@ -674,7 +729,7 @@ dispatch:
     VM_ITEMS(4);
     const int N = S->A;
     const int SOURCE = ADDRESSAT(M, SP), TARGET = ADDRESSAT(M, SP + 2);
-    VM_UNLESS(VM_READABLE(SOURCE, N, HT, SP) && VM_WRITABLE(TARGET, N, HT, SP));
+    VM_UNLESS(VM_READABLE(SOURCE, N, VM_HEAPTOP, SP) && VM_WRITABLE(TARGET, N, VM_HEAPTOP, SP));
     std::memmove(M + TARGET, M + SOURCE, static_cast<std::size_t>(N));
     SP += 4;
     VM_NEXT();
@@ -748,7 +803,7 @@ dispatch:
     if ((MODE & 8) == 0 && (DOWN ? NEXT >= LIMITVALUE : NEXT <= LIMITVALUE)) {
       const int A = ADDRESSAT(M, SP + 6);
       const int SIZE = (MODE & 1) + 1;
-      VM_UNLESS(VM_WRITABLE(A, SIZE, HT, SP));
+      VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP));
       // A word variable takes one 2-byte store: the body reads it as a word,
       // which two byte stores would make wait for both.
       if (SIZE == 2)
@@ -775,21 +830,72 @@ dispatch:
     MARKS[static_cast<std::size_t>(MARKCOUNT++)] = {SP, CALLEE};
     VM_NEXT();
   }
+  // V is a word of the frame (LODW, or LDA and INDW) at a displacement,
+  // which must lie in the stack at or above SPNOW, else the parts run one
+  // by one (the fused sequences below read everything before they write).
+  // Its end needs no test: no base lies above the main program's, 2 below
+  // the memory's top (a callee's lies below its caller's top item), and a
+  // displacement is not negative.
+#define VM_FRAMEWORD(V, DISPLACEMENT, SPNOW)                       \
+  const int V##AT_ = B - (DISPLACEMENT);                           \
+  VM_UNLESS(V##AT_ >= (SPNOW));                                    \
+  const int V = WORDAT(M, V##AT_)
+  // The call to the slot S->A once the mark {TOP, CALLEE} is taken off the
+  // pending ones: the call record, the callee's registers, the entry, and
+  // its ENT at once when it passes its checks.
+#define VM_CALLTO(TOP, CALLEE)                                                                            \
+  do {                                                                                                    \
+    int& DISPLAYENTRY = LEVELBASE[static_cast<std::size_t>(CALLEE)];                                      \
+    CALLS[static_cast<std::size_t>(CALLDEPTH++)] = {VM_ADDRESS() + S->LEN, B,        FLOOR,    LEVEL,     \
+                                                    DISPLAYENTRY,          MARKCOUNT, MARKBASE, CURRENTFILE}; \
+    LEVEL = (CALLEE);                                                                                     \
+    B = (TOP) + MARKSIZE;                                                                                 \
+    DISPLAYENTRY = B;                                                                                     \
+    FLOOR = SP;                                                                                           \
+    MARKBASE = MARKCOUNT;                                                                                 \
+    goto entry;                                                                                           \
+  } while (0)
   VM_OP(CALL) {
     // CUP to a routine with an entry (A, its slot).
     VM_UNLESS(MARKCOUNT > MARKBASE && CALLDEPTH < MAXCALLS);
     const MARKRECORD K = MARKS[static_cast<std::size_t>(MARKCOUNT - 1)];
     VM_UNLESS(SP <= K.TOP);
     --MARKCOUNT;
-    int& DISPLAYENTRY = LEVELBASE[static_cast<std::size_t>(K.LEVEL)];
-    CALLS[static_cast<std::size_t>(CALLDEPTH++)] = {VM_ADDRESS() + S->LEN, B,        FLOOR,    LEVEL,
-                                                    DISPLAYENTRY,          MARKCOUNT, MARKBASE, CURRENTFILE};
-    LEVEL = K.LEVEL;
-    B = K.TOP + MARKSIZE;
-    DISPLAYENTRY = B;
-    FLOOR = SP;
-    MARKBASE = MARKCOUNT;
-    // The entry, and its ENT at once when it passes its checks.
+    VM_CALLTO(K.TOP, K.LEVEL);
+  }
+  // MST or MSTF, the argument, CUP: the mark is made and taken at once, so
+  // it never enters the pending ones. The argument's frame word must lie at
+  // or above the top as it stands, below which the mark and result go.
+#define VM_MARKCALL(NAME, FUNCTION, ROOM, CHECK, PUSH)                                                  \
+  VM_OP(NAME) {                                                                                         \
+    const int CALLEE = LEVEL - S->B + 1;                                                                \
+    VM_UNLESS(S->B < LEVEL && CALLEE < DISPLAYSIZE && MARKCOUNT < MAXCALLS && MARKCOUNT + 1 > MARKBASE && \
+              CALLDEPTH < MAXCALLS);                                                                    \
+    const int TOP = SP - ((FUNCTION) ? RESULTROOM : 0) - MARKSIZE;                                      \
+    /* the mark's own room, MARKSIZE + RESULTROOM, and the argument's */                                \
+    VM_UNLESS(ROOMFOR(std::max((ROOM), (FUNCTION) ? 0 : RESULTROOM), TOP, LIMIT));                      \
+    CHECK;                                                                                              \
+    if (FUNCTION) PUTWORD(M, SP - RESULTROOM, 0);                                                       \
+    SP = TOP;                                                                                           \
+    PUSH;                                                                                               \
+    VM_CALLTO(TOP, CALLEE);                                                                             \
+  }
+#define VM_CALLFORMS(NAME, FUNCTION)                                                                     \
+  VM_MARKCALL(NAME##NONE, FUNCTION, 0, (void)0, (void)0)                                                 \
+  VM_MARKCALL(NAME##CONST, FUNCTION, 2, (void)0, PUSHWORD(M, SP, S->C))                                  \
+  VM_MARKCALL(NAME##VAR, FUNCTION, 2, VM_UNLESS(TOP <= FLOOR); VM_FRAMEWORD(V, S->C, SP),                \
+              PUSHWORD(M, SP, V))                                                                        \
+  VM_MARKCALL(NAME##VARPLUSK, FUNCTION, 4, VM_UNLESS(TOP <= FLOOR); VM_FRAMEWORD(V, S->C, SP),           \
+              PUTWORD(M, SP - 4, S->D); PUSHWORD(M, SP, V + S->D))                                       \
+  VM_MARKCALL(NAME##VARMINUSK, FUNCTION, 4, VM_UNLESS(TOP <= FLOOR); VM_FRAMEWORD(V, S->C, SP),          \
+              PUTWORD(M, SP - 4, S->D); PUSHWORD(M, SP, V - S->D))
+  VM_CALLFORMS(CALL, false)
+  VM_CALLFORMS(FCALL, true)
+#undef VM_CALLFORMS
+#undef VM_MARKCALL
+#undef VM_CALLTO
+  {
+  entry:
     LAST = S->A;
     S = SL + LAST;
     VM_SPEND();
@@ -826,8 +932,7 @@ dispatch:
     LASTENTRY = LAST;
     const bool HALTED = STANDARDPROC(S->A, VM_ADDRESS());
     SP = REG.SP;
-    HT = HEAPTOP;
-    LIMIT = STACKLIMIT(HT);
+    LIMIT = STACKLIMIT(HEAPTOP);
     if (HALTED) {
       VM_SAVEAT(VM_ADDRESS() + 2);
       return ENDHALT;
@@ -838,13 +943,7 @@ dispatch:
   // The fused sequences. They read everything before they write, so what
   // they read must not lie where their parts push: it must lie in the heap
   // or at or above the top, which READABLE with the top as it stands before
-  // the sequence tells. V is a word of the frame (LODW, or LDA and INDW) at
-  // a displacement, which must lie in the stack at or above SPNOW, else the
-  // parts run one by one.
-#define VM_FRAMEWORD(V, DISPLACEMENT, SPNOW)                       \
-  const int V##AT_ = B - (DISPLACEMENT);                           \
-  VM_UNLESS(V##AT_ >= (SPNOW) && V##AT_ + 2 <= MTOP);              \
-  const int V = WORDAT(M, V##AT_)
+  // the sequence tells; VM_FRAMEWORD, above, loads a frame word.
   VM_OP(SETINCLUDE) {
     // The set at A becomes the one at C with the element at D: the items
     // as the seven instructions leave them, the element's set lowest.
@@ -855,7 +954,7 @@ dispatch:
     VM_FRAMEWORD(E, S->D, SP);
     VM_UNLESS(E >= 0 && E <= SETMAXELEMENT);
     const int A = (B - S->A) & 0xFFFF;
-    VM_UNLESS(VM_WRITABLE(A, 8, HT, SP - 10));
+    VM_UNLESS(VM_WRITABLE(A, 8, VM_HEAPTOP, SP - 10));
     const std::uint64_t SET = SETAT(M, T) | std::uint64_t{1} << E;
     PUTWORD(M, SP - 2, A);
     PUTSET(M, SP - 10, SET);
@@ -881,6 +980,19 @@ dispatch:
     PUTWORD(M, SP - 4, W);
     SP -= 2;
     PUTWORD(M, SP, V + W);
+    VM_NEXT();
+  }
+  VM_OP(SUMREMSTORE) {
+    // Two frame words, ADI, LDC D (not 0), MOD, STOW B: the constant stays
+    // below the result.
+    VM_ROOM(4);
+    VM_ITEMS(0);
+    VM_FRAMEWORD(V, S->A, SP);
+    VM_FRAMEWORD(W, S->C, SP);
+    const int R = static_cast<std::int16_t>(static_cast<std::uint16_t>((V + W) & 0xFFFF)) % S->D;
+    PUTWORD(M, SP - 4, S->D);
+    PUTWORD(M, SP - 2, R);
+    PUTWORD(M, B - S->B, R);
     VM_NEXT();
   }
   VM_OP(ADDSTORE) {
@@ -948,7 +1060,7 @@ dispatch:
     VM_ROOM(2);
     VM_FRAMEWORD(P, S->A, SP);
     const int A = (P + S->C) & 0xFFFF;
-    VM_UNLESS(VM_READABLE(A, 2, HT, SP));
+    VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     SP -= 2;
     PUTWORD(M, SP, WORDAT(M, A));
     VM_NEXT();
@@ -1003,25 +1115,24 @@ dispatch:
   VM_VARJUMP(VARLESTJP, L < R, 1)
   VM_VARJUMP(VARLEQTJP, L <= R, 1)
   VM_VARJUMP(VAREQUTJP, L == R, 1)
-  // A frame word plus or minus a constant: LDC k stays below the top.
-  VM_OP(VARPLUSK) {
-    VM_ROOM(4);
-    VM_ITEMS(0);
-    VM_FRAMEWORD(V, S->A, SP);
-    PUTWORD(M, SP - 4, S->C);
-    SP -= 2;
-    PUTWORD(M, SP, V + S->C);
-    VM_NEXT();
+  // A frame word and a constant C (LDC k stays below the top), then ADI,
+  // SBI, MPI, DVI or MOD; C is not 0 for the last two.
+#define VM_VARWITHK(NAME, RESULT)    \
+  VM_OP(NAME) {                      \
+    VM_ROOM(4);                      \
+    VM_ITEMS(0);                     \
+    VM_FRAMEWORD(V, S->A, SP);       \
+    PUTWORD(M, SP - 4, S->C);        \
+    SP -= 2;                         \
+    PUTWORD(M, SP, RESULT);          \
+    VM_NEXT();                       \
   }
-  VM_OP(VARMINUSK) {
-    VM_ROOM(4);
-    VM_ITEMS(0);
-    VM_FRAMEWORD(V, S->A, SP);
-    PUTWORD(M, SP - 4, S->C);
-    SP -= 2;
-    PUTWORD(M, SP, V - S->C);
-    VM_NEXT();
-  }
+  VM_VARWITHK(VARPLUSK, V + S->C)
+  VM_VARWITHK(VARMINUSK, V - S->C)
+  VM_VARWITHK(VARTIMESK, V * S->C)
+  VM_VARWITHK(VARDIVK, V / S->C)
+  VM_VARWITHK(VARREMK, V % S->C)
+#undef VM_VARWITHK
   VM_OP(BYTEEQK) {
     // LODB d, LDC k, EQU.
     VM_ROOM(4);
@@ -1042,13 +1153,41 @@ dispatch:
     PUTWORD(M, SP, WORDAT(M, SP) | V);
     VM_NEXT();
   }
+  VM_OP(BYTEEQKORFJP) {
+    // BYTEEQKOR, then FJP to D.
+    VM_ROOM(4);
+    VM_ITEMS(2);
+    const int V = M[B - S->A] == S->C;
+    const int W = WORDAT(M, SP) | V;
+    PUTWORD(M, SP - 4, S->C);
+    PUTWORD(M, SP - 2, V);
+    PUTWORD(M, SP, W);
+    SP += 2;
+    if ((W & 1) == 0) VM_ENTER(S->D);
+    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+  }
+  VM_OP(VARINSETFJP) {
+    // A frame word in the frame set at C (LDA, INDP, INN), then FJP to D:
+    // the set lies below the result, as INDP and INN leave it.
+    VM_ROOM(10);
+    VM_ITEMS(0);
+    VM_FRAMEWORD(E, S->A, SP);
+    const int A = B - S->C;
+    VM_UNLESS(A >= SP && A + 8 <= MTOP);
+    const std::uint64_t SET = SETAT(M, A);
+    const int V = E >= 0 && E <= SETMAXELEMENT && (SET >> E & 1) != 0;
+    PUTSET(M, SP - 10, SET);
+    PUTWORD(M, SP - 2, V);
+    if (V == 0) VM_ENTER(S->D);
+    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+  }
   VM_OP(FIELDTOVAR) {
     // A pointer's field, as LOADFIELD, stored into the frame at D.
     VM_ROOM(2);
     VM_ITEMS(0);
     VM_FRAMEWORD(P, S->A, SP);
     const int A = (P + S->C) & 0xFFFF;
-    VM_UNLESS(VM_READABLE(A, 2, HT, SP));
+    VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     const int V = WORDAT(M, A);
     PUTWORD(M, SP - 2, V);
     PUTWORD(M, B - S->D, V);
@@ -1058,7 +1197,7 @@ dispatch:
     // LDAW d (or LDA) of this frame, then INDW: the word at B - d.
     VM_ROOM(2);
     const int A = B - S->A;
-    VM_UNLESS(A >= 0 && VM_READABLE(A, 2, HT, SP));
+    VM_UNLESS(A >= 0 && VM_READABLE(A, 2, VM_HEAPTOP, SP));
     SP -= 2;
     PUTWORD(M, SP, WORDAT(M, A));
     VM_NEXT();
@@ -1080,7 +1219,7 @@ dispatch:
     VM_ITEMS(0);                                              \
     VM_FRAMEWORD(V, S->C, SP);                            \
     const int A = (B - S->A + V + S->D) & 0xFFFF;             \
-    VM_UNLESS(VM_WRITABLE(A, SIZE, HT, SP - 4));                 \
+    VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 4));                 \
     PUTWORD(M, SP - 2, A);                                    \
     PUTWORD(M, SP - 4, S->B);                                 \
     STORE;                                                    \
@@ -1089,28 +1228,59 @@ dispatch:
   VM_ELEMSTORE(ELEMSTOREKB, 1, M[A] = static_cast<std::uint8_t>(S->B))
   VM_ELEMSTORE(ELEMSTOREKW, 2, PUTWORD(M, A, S->B))
 #undef VM_ELEMSTORE
-  VM_OP(SUMSTORE) {
-    // LDA a (or LDAW), two frame words at C and D, ADI, STIW: the variable
-    // at a becomes their sum.
-    VM_ROOM(6);
-    VM_ITEMS(0);
-    VM_FRAMEWORD(V, S->C, SP);
-    VM_FRAMEWORD(W, S->D, SP);
-    const int A = (B - S->A) & 0xFFFF;
-    VM_UNLESS(VM_WRITABLE(A, 2, HT, SP - 4));
-    PUTWORD(M, SP - 2, A);
-    PUTWORD(M, SP - 4, V + W);
-    PUTWORD(M, SP - 6, W);
-    PUTWORD(M, A, V + W);
-    VM_NEXT();
+  // LDA a (or LDAW), two frame words at C and D, ADI, STIW: the variable
+  // at a becomes their sum.
+#define VM_SUMSTOREBODY(NAME, THEN)                     \
+  VM_OP(NAME) {                                         \
+    VM_ROOM(6);                                         \
+    VM_ITEMS(0);                                        \
+    VM_FRAMEWORD(V, S->C, SP);                          \
+    VM_FRAMEWORD(W, S->D, SP);                          \
+    const int A = (B - S->A) & 0xFFFF;                  \
+    VM_UNLESS(VM_WRITABLE(A, 2, VM_HEAPTOP, SP - 4));           \
+    PUTWORD(M, SP - 2, A);                              \
+    PUTWORD(M, SP - 4, V + W);                          \
+    PUTWORD(M, SP - 6, W);                              \
+    PUTWORD(M, A, V + W);                               \
+    THEN;                                               \
   }
+  VM_SUMSTOREBODY(SUMSTORE, VM_NEXT())
+  VM_SUMSTOREBODY(SUMSTOREJ, VM_ENTER(static_cast<std::uint16_t>(S->B)))
+#undef VM_SUMSTOREBODY
   VM_OP(ELEMLOADB) {
     // The same, then INDB.
     VM_ROOM(4);
     VM_ITEMS(0);
     VM_FRAMEWORD(V, S->C, SP);
     const int A = (B - S->A + V + S->D) & 0xFFFF;
-    VM_UNLESS(VM_READABLE(A, 1, HT, SP));
+    VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
+    PUTWORD(M, SP - 4, V + S->D);
+    SP -= 2;
+    PUTWORD(M, SP, M[A]);
+    VM_NEXT();
+  }
+  VM_OP(ELEMLOADBFJP) {
+    // The same, then FJP to B on the byte.
+    VM_ROOM(4);
+    VM_ITEMS(0);
+    VM_FRAMEWORD(V, S->C, SP);
+    const int A = (B - S->A + V + S->D) & 0xFFFF;
+    VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
+    const int X = M[A];
+    PUTWORD(M, SP - 4, V + S->D);
+    PUTWORD(M, SP - 2, X);
+    if ((X & 1) == 0) VM_ENTER(static_cast<std::uint16_t>(S->B));
+    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+  }
+  VM_OP(ELEMLOADBK) {
+    // ELEMLOADB with the index moved by LDC k and ADI: the last k (B) stays
+    // below the index.
+    VM_ROOM(6);
+    VM_ITEMS(0);
+    VM_FRAMEWORD(V, S->C, SP);
+    const int A = (B - S->A + V + S->D) & 0xFFFF;
+    VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
+    PUTWORD(M, SP - 6, S->B);
     PUTWORD(M, SP - 4, V + S->D);
     SP -= 2;
     PUTWORD(M, SP, M[A]);
@@ -1135,7 +1305,7 @@ dispatch:
     VM_FRAMEWORD(V, S->C, SP);
     const int OFFSET = static_cast<std::int16_t>(static_cast<std::uint16_t>(((V + S->D) * S->B) & 0xFFFF));
     const int A = (B - S->A + OFFSET) & 0xFFFF;
-    VM_UNLESS(VM_READABLE(A, 2, HT, SP));
+    VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     PUTWORD(M, SP - 6, S->B);
     PUTWORD(M, SP - 4, OFFSET);
     SP -= 2;
@@ -1165,7 +1335,7 @@ dispatch:
     VM_ROOM(2);                                    \
     VM_ITEMS(-2 + 4);                              \
     const int A = ADDRESSAT(M, SP);                \
-    VM_UNLESS(VM_WRITABLE(A, SIZE, HT, SP - 2));      \
+    VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 2));      \
     PUTWORD(M, SP - 2, S->A);                      \
     STORE;                                         \
     SP += 2;                                       \
@@ -1202,8 +1372,7 @@ dispatch:
     B = REG.BASE;
     FLOOR = REG.FLOOR;
     LEVEL = REG.LEVEL;
-    HT = HEAPTOP;
-    LIMIT = STACKLIMIT(HT);
+    LIMIT = STACKLIMIT(HEAPTOP);
     if (ENDSRUN(S->BASEOP)) VM_ENTER(REG.PC - CODEBASE);
     S = SL + (REG.PC - CODEBASE);
     VM_DISPATCH();
@@ -1240,6 +1409,7 @@ exhausted:
 #undef VM_UNLESS
 #undef VM_READABLE
 #undef VM_WRITABLE
+#undef VM_HEAPTOP
 #undef VM_ROOM
 #undef VM_ITEMS
 #undef VM_OUTER
