@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 
 COMMANDLINE READCOMMANDLINE(int ARGC, char** ARGV, const std::vector<KNOWNOPTION>& KNOWN) {
   COMMANDLINE LINE;
@@ -74,3 +75,21 @@ bool COLORWANTED(const COMMANDLINE& LINE, bool& VALID) {
 }
 
 std::string VERSIONLINE(const std::string& PROGRAM) { return PROGRAM + " (Korvalen) 1.4\n"; }
+
+int SERVERCOMMANDLINE(int ARGC, char** ARGV, const std::string& PROGRAM, const char* ABOUT) {
+  const COMMANDLINE LINE = READCOMMANDLINE(ARGC, ARGV, {});
+  const std::string USAGE = "usage: " + PROGRAM + " [--help] [--version]\n";
+  if (!LINE.WRONG.empty() || !LINE.OPERANDS.empty()) {
+    std::cerr << PROGRAM << ": " << (LINE.WRONG.empty() ? "no operands are taken" : LINE.WRONG) << "\n" << USAGE;
+    return 2;
+  }
+  if (LINE.HELP) {
+    std::cout << USAGE << ABOUT;
+    return 0;
+  }
+  if (LINE.VERSION) {
+    std::cout << VERSIONLINE(PROGRAM);
+    return 0;
+  }
+  return -1;
+}

@@ -31,3 +31,8 @@ bool COLORWANTED(const COMMANDLINE& LINE, bool& VALID);
 
 // The version line every executable prints for --version.
 std::string VERSIONLINE(const std::string& PROGRAM);
+
+// The command line of a protocol server (korvalen-lsp, korvalen-dap): no
+// operands, --help (its usage and ABOUT) and --version. -1 when the server
+// is to start; otherwise the exit status, what it asked written.
+int SERVERCOMMANDLINE(int ARGC, char** ARGV, const std::string& PROGRAM, const char* ABOUT);

@@ -69,22 +69,10 @@ void READER() {
 }  // namespace
 
 int main(int ARGC, char** ARGV) {
-  const COMMANDLINE LINE = READCOMMANDLINE(ARGC, ARGV, {});
-  if (!LINE.WRONG.empty() || !LINE.OPERANDS.empty()) {
-    std::cerr << "korvalen-dap: " << (LINE.WRONG.empty() ? "no operands are taken" : LINE.WRONG)
-              << "\nusage: korvalen-dap [--help] [--version]\n";
-    return 2;
-  }
-  if (LINE.HELP) {
-    std::cout << "usage: korvalen-dap [--help] [--version]\n"
-                 "Speaks the Debug Adapter Protocol on standard input and output: an editor\n"
-                 "starts it to debug an object file of korvalen -g at its source.\n";
-    return 0;
-  }
-  if (LINE.VERSION) {
-    std::cout << VERSIONLINE("korvalen-dap");
-    return 0;
-  }
+  const int STATUS = SERVERCOMMANDLINE(ARGC, ARGV, "korvalen-dap",
+                                      "Speaks the Debug Adapter Protocol on standard input and output: an editor\n"
+                                      "starts it to debug an object file of korvalen -g at its source.\n");
+  if (STATUS >= 0) return STATUS;
   std::ios::sync_with_stdio(false);
   std::thread(READER).detach();
   ADAPTER A;

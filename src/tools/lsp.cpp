@@ -8,22 +8,10 @@
 #include "tools/args.h"
 
 int main(int ARGC, char** ARGV) {
-  const COMMANDLINE LINE = READCOMMANDLINE(ARGC, ARGV, {});
-  if (!LINE.WRONG.empty() || !LINE.OPERANDS.empty()) {
-    std::cerr << "korvalen-lsp: " << (LINE.WRONG.empty() ? "no operands are taken" : LINE.WRONG)
-              << "\nusage: korvalen-lsp [--help] [--version]\n";
-    return 2;
-  }
-  if (LINE.HELP) {
-    std::cout << "usage: korvalen-lsp [--help] [--version]\n"
-                 "Speaks the Language Server Protocol on standard input and output: an editor\n"
-                 "starts it and is given the compiler's errors and warnings as the text changes.\n";
-    return 0;
-  }
-  if (LINE.VERSION) {
-    std::cout << VERSIONLINE("korvalen-lsp");
-    return 0;
-  }
+  const int STATUS = SERVERCOMMANDLINE(ARGC, ARGV, "korvalen-lsp",
+                                      "Speaks the Language Server Protocol on standard input and output: an editor\n"
+                                      "starts it and is given the compiler's errors and warnings as the text changes.\n");
+  if (STATUS >= 0) return STATUS;
   std::ios::sync_with_stdio(false);
   LSPSERVER SERVER;
   std::string BODY, PROBLEM;
