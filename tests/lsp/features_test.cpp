@@ -158,10 +158,11 @@ TEST(LanguageServerNames, CompletionOffersWhatIsVisibleAtTheCursor) {
   const std::set<std::string> WORDS = LABELS(IN_P, true);
   for (const char* W : {"begin", "procedure", "otherwise", "downto"}) EXPECT_TRUE(WORDS.count(W) == 1) << W;
   // In the program's body, p's names are gone.
-  const std::set<std::string> MAIN = LABELS(S.ASK("textDocument/completion", 8, 1));
+  const JSON IN_MAIN = S.ASK("textDocument/completion", 8, 1);
+  const std::set<std::string> MAIN = LABELS(IN_MAIN);
   EXPECT_EQ(MAIN.count("v"), 0u);
   EXPECT_EQ(MAIN.count("p"), 1u);
-  for (const JSON& I : S.ASK("textDocument/completion", 8, 1)["items"])
+  for (const JSON& I : IN_MAIN["items"])
     if (I["label"] == "n") {
       EXPECT_EQ(I["detail"], "var n: integer");
     }
