@@ -79,10 +79,11 @@ const setProfileEffect = StateEffect.define();
 const setBreakpointsEffect = StateEffect.define();
 const setDebugLinesEffect = StateEffect.define();
 
-function lineDecorations(state, lines, spec) {
+// The line decoration MARK on each of the source lines LINES (from 1).
+function lineDecorations(state, lines, mark) {
   const builder = new RangeSetBuilder();
   const sorted = Array.from(new Set(lines)).filter((n) => n >= 1 && n <= state.doc.lines).sort((a, b) => a - b);
-  for (const n of sorted) builder.add(state.doc.line(n).from, state.doc.line(n).from, spec);
+  for (const n of sorted) builder.add(state.doc.line(n).from, state.doc.line(n).from, mark);
   return builder.finish();
 }
 
