@@ -15,63 +15,15 @@ namespace {
 
 constexpr int REQUESTFAILED = -32803, INVALIDPARAMS = -32602;
 
-bool CONTINUATION(unsigned char C) { return (C & 0xC0) == 0x80; }
-
-// Bytes [FROM, TO) of line LINE (from 0), the line end and a CR before it
-// left out; past the last line, an empty one at the end.
-void LINEBYTES(const std::string& TEXT, long long LINE, std::size_t& FROM, std::size_t& TO) {
-  FROM = 0;
-  for (long long L = 0; L < LINE; ++L) {
-    const std::size_t LF = TEXT.find('\n', FROM);
-    if (LF == std::string::npos) {
-      FROM = TO = TEXT.size();
-      return;
-    }
-    FROM = LF + 1;
-  }
-  TO = TEXT.find('\n', FROM);
-  if (TO == std::string::npos) TO = TEXT.size();
-  if (TO > FROM && TEXT[TO - 1] == '\r') TO -= 1;
-}
-
-// The display column (from 1, tabs to the next multiple of 8 plus one, a
-// character of several bytes one column) after the bytes [FROM, AT).
-int COLUMNAFTER(const std::string& TEXT, std::size_t FROM, std::size_t AT) {
-  int COLUMN = 1;
-  for (std::size_t I = FROM; I < AT; ++I) {
-    const auto C = static_cast<unsigned char>(TEXT[I]);
-    if (C == '\t') COLUMN = (COLUMN - 1) / 8 * 8 + 9;
-    else if (!CONTINUATION(C)) COLUMN += 1;
-  }
-  return COLUMN;
-}
-
 // The display column of the protocol position (LINE, CHARACTER).
 int COLUMNOF(const std::string& TEXT, long long LINE, long long CHARACTER) {
-  std::size_t FROM, TO;
-  LINEBYTES(TEXT, LINE, FROM, TO);
-  std::size_t AT = FROM;
-  for (long long UNIT = 0; UNIT < CHARACTER && AT < TO;) {
-    UNIT += static_cast<unsigned char>(TEXT[AT]) >= 0xF0 ? 2 : 1;
-    ++AT;
-    while (AT < TO && CONTINUATION(static_cast<unsigned char>(TEXT[AT]))) ++AT;
-  }
-  return COLUMNAFTER(TEXT, FROM, AT);
+  return COLUMNAFTER(TEXT, LINEAT(TEXT, LINE).FROM, OFFSETOF(TEXT, LINE, CHARACTER));
 }
 
 // The UTF-16 code units before display column COLUMN of line LINE (from 1).
 int UNITSBEFORE(const std::string& TEXT, int LINE, int COLUMN) {
-  std::size_t FROM, TO;
-  LINEBYTES(TEXT, LINE - 1, FROM, TO);
-  int UNITS = 0, AT_COLUMN = 1;
-  for (std::size_t AT = FROM; AT < TO && AT_COLUMN < COLUMN;) {
-    const auto C = static_cast<unsigned char>(TEXT[AT]);
-    AT_COLUMN = C == '\t' ? (AT_COLUMN - 1) / 8 * 8 + 9 : AT_COLUMN + 1;
-    UNITS += C >= 0xF0 ? 2 : 1;
-    ++AT;
-    while (AT < TO && CONTINUATION(static_cast<unsigned char>(TEXT[AT]))) ++AT;
-  }
-  return UNITS;
+  const LINESPAN L = LINEAT(TEXT, LINE - 1);
+  return UNITS(TEXT, L.FROM, BYTEATCOLUMN(TEXT, L, COLUMN));
 }
 
 JSON POSITION(const std::string& TEXT, int LINE, int COLUMN) {
@@ -270,9 +222,9 @@ JSON ROUTINERANGE(const LSPVIEW& V, const INDEXROUTINE& R) {
   const INDEXEXTENT& LAST = R.EXTENTS.back();
   JSON END;
   if (LAST.TOCOLUMN <= 1 && LAST.TOLINE > 1) {
-    std::size_t FROM, TO;
-    LINEBYTES(V.TEXT, LAST.TOLINE - 2, FROM, TO);
-    END = {{"line", LAST.TOLINE - 2}, {"character", UNITSBEFORE(V.TEXT, LAST.TOLINE - 1, COLUMNAFTER(V.TEXT, FROM, TO))}};
+    // The block ends with its line: the range ends there, not on the next.
+    const LINESPAN L = LINEAT(V.TEXT, LAST.TOLINE - 2);
+    END = {{"line", LAST.TOLINE - 2}, {"character", UNITS(V.TEXT, L.FROM, L.TO)}};
   } else {
     END = POSITION(V.TEXT, LAST.TOLINE, LAST.TOCOLUMN);
   }
@@ -393,8 +345,7 @@ JSON COMPLETIONAT(const LSPVIEW& V, long long LINE, long long CHARACTER) {
   const int COLUMN = COLUMNOF(V.TEXT, LINE, CHARACTER);
   JSON ITEMS = JSON::array();
   // After "name." or "name^.": the fields of its record.
-  std::size_t FROM, TO;
-  LINEBYTES(V.TEXT, LINE, FROM, TO);
+  const auto [FROM, TO] = LINEAT(V.TEXT, LINE);
   std::size_t WORD = std::clamp(OFFSETOF(V.TEXT, LINE, CHARACTER), FROM, TO);
   while (WORD > FROM && ISNAMECHAR(V.TEXT[WORD - 1])) --WORD;
   if (WORD > FROM && V.TEXT[WORD - 1] == '.' && !(WORD > FROM + 1 && V.TEXT[WORD - 2] == '.')) {
@@ -443,9 +394,7 @@ JSON SIGNATUREAT(const LSPVIEW& V, long long LINE, long long CHARACTER) {
   };
   std::vector<OPENCALL> OPEN;
   const long long START = std::max(0LL, LINE - 30);
-  std::size_t FROM, TO;
-  LINEBYTES(V.TEXT, START, FROM, TO);
-  const std::size_t END = OFFSETOF(V.TEXT, LINE, CHARACTER);
+  const std::size_t FROM = LINEAT(V.TEXT, START).FROM, END = OFFSETOF(V.TEXT, LINE, CHARACTER);
   long long L = START;
   std::size_t LINESTART = FROM;
   int NAMELINE = 0, NAMECOLUMN = 0;  // the name read last, if nothing came after it

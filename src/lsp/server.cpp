@@ -16,38 +16,7 @@ namespace {
 constexpr int PARSEERROR = -32700, INVALIDREQUEST = -32600, METHODNOTFOUND = -32601, INVALIDPARAMS = -32602,
               NOTINITIALIZED = -32002;
 
-// The lines of TEXT as the compiler numbers them: ended by LF, a CR before
-// the LF not part of the line.
-struct LINESPAN {
-  std::size_t FROM, TO;  // bytes [FROM, TO) of TEXT
-};
-
-LINESPAN LINEAT(const std::string& TEXT, int LINE) {
-  std::size_t FROM = 0;
-  for (int L = 1; L < LINE && FROM <= TEXT.size(); ++L) {
-    const std::size_t LF = TEXT.find('\n', FROM);
-    if (LF == std::string::npos) return {TEXT.size(), TEXT.size()};
-    FROM = LF + 1;
-  }
-  FROM = std::min(FROM, TEXT.size());
-  std::size_t TO = TEXT.find('\n', FROM);
-  if (TO == std::string::npos) TO = TEXT.size();
-  if (TO > FROM && TEXT[TO - 1] == '\r') TO -= 1;
-  return {FROM, TO};
-}
-
 bool CONTINUATION(unsigned char C) { return (C & 0xC0) == 0x80; }
-
-// UTF-16 code units of the bytes [FROM, TO): one a character, two for one
-// of four bytes; a stray byte counts one, as an editor shows it.
-int UNITS(const std::string& TEXT, std::size_t FROM, std::size_t TO) {
-  int N = 0;
-  for (std::size_t I = FROM; I < TO; ++I) {
-    const auto C = static_cast<unsigned char>(TEXT[I]);
-    if (!CONTINUATION(C)) N += C >= 0xF0 ? 2 : 1;
-  }
-  return N;
-}
 
 bool ISLETTER(unsigned char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool ISDIGIT(unsigned char C) { return C >= '0' && C <= '9'; }
@@ -176,9 +145,29 @@ void APPLYCHANGE(std::string& TEXT, const JSON& CHANGE) {
 
 }  // namespace
 
-LSPRANGE RANGEOF(const std::string& TEXT, int LINE, int COLUMN) {
-  const LINESPAN L = LINEAT(TEXT, std::max(LINE, 1));
-  // The byte at display column COLUMN, counted as the compiler counts.
+LINESPAN LINEAT(const std::string& TEXT, long long LINE) {
+  std::size_t FROM = 0;
+  for (long long L = 0; L < LINE; ++L) {
+    const std::size_t LF = TEXT.find('\n', FROM);
+    if (LF == std::string::npos) return {TEXT.size(), TEXT.size()};
+    FROM = LF + 1;
+  }
+  std::size_t TO = TEXT.find('\n', FROM);
+  if (TO == std::string::npos) TO = TEXT.size();
+  if (TO > FROM && TEXT[TO - 1] == '\r') TO -= 1;
+  return {FROM, TO};
+}
+
+int UNITS(const std::string& TEXT, std::size_t FROM, std::size_t TO) {
+  int N = 0;
+  for (std::size_t I = FROM; I < TO; ++I) {
+    const auto C = static_cast<unsigned char>(TEXT[I]);
+    if (!CONTINUATION(C)) N += C >= 0xF0 ? 2 : 1;
+  }
+  return N;
+}
+
+std::size_t BYTEATCOLUMN(const std::string& TEXT, const LINESPAN& L, int COLUMN) {
   std::size_t AT = L.FROM;
   int AT_COLUMN = 1;
   while (AT < L.TO && AT_COLUMN < COLUMN) {
@@ -190,6 +179,22 @@ LSPRANGE RANGEOF(const std::string& TEXT, int LINE, int COLUMN) {
     ++AT;
     while (AT < L.TO && CONTINUATION(static_cast<unsigned char>(TEXT[AT]))) ++AT;
   }
+  return AT;
+}
+
+int COLUMNAFTER(const std::string& TEXT, std::size_t FROM, std::size_t AT) {
+  int COLUMN = 1;
+  for (std::size_t I = FROM; I < AT; ++I) {
+    const auto C = static_cast<unsigned char>(TEXT[I]);
+    if (C == '\t') COLUMN = (COLUMN - 1) / 8 * 8 + 9;
+    else if (!CONTINUATION(C)) COLUMN += 1;
+  }
+  return COLUMN;
+}
+
+LSPRANGE RANGEOF(const std::string& TEXT, int LINE, int COLUMN) {
+  const LINESPAN L = LINEAT(TEXT, std::max(LINE, 1) - 1);
+  const std::size_t AT = BYTEATCOLUMN(TEXT, L, COLUMN);
   const std::size_t END = SYMBOLEND(TEXT, AT, L.TO);
   return {std::max(LINE, 1) - 1, UNITS(TEXT, L.FROM, AT), UNITS(TEXT, L.FROM, END)};
 }

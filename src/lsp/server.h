@@ -39,6 +39,23 @@ std::vector<std::string> LSPHANDLE(LSPSERVER& SERVER, const std::string& BODY);
 bool READMESSAGE(std::istream& FROM, std::string& BODY, std::string& PROBLEM);
 void WRITEMESSAGE(std::ostream& TO, const std::string& BODY);
 
+// The lines of TEXT as the compiler numbers them, ended by LF, a CR before
+// the LF not part of the line: the bytes [FROM, TO) of line LINE (from 0);
+// past the last line, an empty span at the text's end.
+struct LINESPAN {
+  std::size_t FROM, TO;
+};
+LINESPAN LINEAT(const std::string& TEXT, long long LINE);
+// UTF-16 code units of the bytes [FROM, TO): one a character, two for one
+// of four bytes; a stray byte counts one, as an editor shows it.
+int UNITS(const std::string& TEXT, std::size_t FROM, std::size_t TO);
+// Display columns as the compiler counts them (from 1; a tab to the next
+// multiple of 8 plus one, a character of several bytes one column): the
+// first byte of column COLUMN on line L (or its end), and the column after
+// the bytes [FROM, AT) of a line starting at FROM.
+std::size_t BYTEATCOLUMN(const std::string& TEXT, const LINESPAN& L, int COLUMN);
+int COLUMNAFTER(const std::string& TEXT, std::size_t FROM, std::size_t AT);
+
 // Where a compiler diagnostic at LINE (from 1) and display COLUMN (from 1,
 // tab stops of 8, as the compiler counts) stands in TEXT, in the protocol's
 // terms: line from 0 and UTF-16 code units from 0, the range covering the
