@@ -20,8 +20,11 @@ ENDING EXECUTEFAST();
 
 // RET from a call (the main program's return ends a loop instead): the
 // caller's registers, marks and selected file come back, for both loops.
-[[gnu::always_inline]] inline void RETURN(int& PC, int& SP, int& B, int& FLOOR, int& LEVEL) {
-  const CALLRECORD& C = CALLS[static_cast<std::size_t>(--CALLDEPTH)];
+// REG is int in the plain loop, wider in the fast one, which also keeps the
+// call depth in a register of its own (DEPTH).
+template <class REG>
+[[gnu::always_inline]] inline void RETURN(int& PC, REG& SP, REG& B, REG& FLOOR, REG& LEVEL, int& DEPTH = CALLDEPTH) {
+  const CALLRECORD& C = CALLS[static_cast<std::size_t>(--DEPTH)];
   SP = B;  // a function's result is the top item now
   LEVELBASE[static_cast<std::size_t>(LEVEL)] = C.SAVED;
   B = C.BASE;

@@ -21,6 +21,9 @@
 // them. An entry whose straight run the budget cannot pay goes on in the
 // plain loop, which stops at the exact instruction.
 #include <algorithm>
+#include <type_traits>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -61,20 +64,31 @@ enum FASTOP : std::uint8_t { VM_FASTOPS(VM_ENUM) NFASTOPS };
 // that ends the sequence), C, D the fused parts';
 // BLEN is the first instruction's length, LEN the operation's. RUN is the
 // number of instructions from here to the end of the straight run (a
-// transfer, or an instruction that always stops the run). A constant (LDC)
-// is kept as the word reads signed.
+// transfer, or an instruction that always stops the run). AT is the slot's
+// code address. A constant (LDC) is kept as the word reads signed.
 struct SLOT {
   const void* H;
   std::uint8_t OP, BASEOP;
   std::uint16_t LEN, BLEN;
   std::int16_t B;
-  std::int32_t RUN;
+  std::uint16_t RUN, AT;
   std::int32_t A, C, D;
 };
 static_assert(sizeof(SLOT) == 24 + sizeof(void*) && sizeof(SLOT) <= 32);
+static_assert(MEMSIZE <= 65536, "code addresses and runs fit a slot's 16-bit fields");
 
+// The slots of every code address (a jump may land inside an instruction),
+// from which the form is chosen: the operations met walking the code from
+// its start, each one after the other, so that the loop moves on to the
+// next without reading where it lies. A jump, call or return lands on the
+// operation that starts at its target (FORMAT); a target where none starts
+// is run in the plain loop until one does.
 std::vector<SLOT> SLOTS;
-std::vector<long long> ENTRYCOUNTS;  // entries made at each slot
+std::vector<SLOT> FORM;
+std::vector<int> FORMAT;             // each code address's operation in FORM, or -1
+std::vector<int> TARGETSBEFORE;      // jump, call and return targets below each address
+std::vector<long long> ENTRYCOUNTS;  // entries made at each code address
+std::vector<long long> FORMCOUNTS;   // entries made at each operation of FORM
 int NSLOTS;
 
 bool ENDSRUN(int BASEOP) {
@@ -203,19 +217,31 @@ class FUSER {
     }
     return false;
   }
-  void SET(FASTOP F, int END, int C = 0, int D = 0) const {
+  // A sequence may not run over a target: its parts past the first would
+  // have no operation of their own to land on. The slot then stays single.
+  bool SET(FASTOP F, int END, int C = 0, int D = 0) const {
     SLOT& S = SLOTS[static_cast<std::size_t>(I_)];
+    const int LAST = std::min(END, NSLOTS);
+    if (LAST > I_ + 1 && TARGETSBEFORE[static_cast<std::size_t>(LAST)] > TARGETSBEFORE[static_cast<std::size_t>(I_ + 1)]) {
+      const std::uint16_t RUN = S.RUN;
+      S = DECODEAT(I_);
+      S.RUN = RUN;
+      return false;
+    }
     S.OP = F;
     S.LEN = static_cast<std::uint16_t>(END - I_);
     S.C = C;
     S.D = D;
+    return true;
   }
   // A store into the frame, and the UJP after it when there is one: its
   // target goes in B, which the first part (a frame word) does not use.
   void THEN(FASTOP PLAIN, FASTOP JUMPING, int END, int C = 0, int D = 0) const {
-    if (AT(END) != F_UJMP) return SET(PLAIN, END, C, D);
-    SET(JUMPING, END, C, D);
-    SLOTS[static_cast<std::size_t>(I_)].B = static_cast<std::int16_t>(OF(END).A);
+    if (AT(END) != F_UJMP) {
+      SET(PLAIN, END, C, D);
+    } else if (SET(JUMPING, END, C, D)) {
+      SLOTS[static_cast<std::size_t>(I_)].B = static_cast<std::int16_t>(OF(END).A);
+    }
   }
   bool COMPARISON(int PART) const { return AT(PART) == F_LESI || AT(PART) == F_LEQI || AT(PART) == F_EQUI; }
   // The three comparisons in the order LES, LEQ, EQU.
@@ -240,34 +266,34 @@ void FUSE(int I) {
         return F.THEN(F_SETVAR, F_SETVARJ, F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
       if (F.COMPARISON(P2) && F.AT(F.AFTER(P2)) == F_FJMP) {
         const FASTOP OPS[] = {F_VARLESFJP, F_VARLEQFJP, F_VAREQUFJP};
-        return F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
+        return (void)F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
       }
       const int P3 = F.AFTER(P2);
       if (F.COMPARISON(P2) && F.AT(P3) == F_NOTB && F.AT(F.AFTER(P3)) == F_FJMP) {
         const FASTOP OPS[] = {F_VARLESTJP, F_VARLEQTJP, F_VAREQUTJP};
-        return F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P3)), K, F.OF(F.AFTER(P3)).A);
+        return (void)F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P3)), K, F.OF(F.AFTER(P3)).A);
       }
-      if (F.AT(P2) == F_ADD) return F.SET(F_VARPLUSK, P3, K);
-      if (F.AT(P2) == F_SUB) return F.SET(F_VARMINUSK, P3, K);
-      if (F.AT(P2) == F_MUL) return F.SET(F_VARTIMESK, P3, K);
-      if (F.AT(P2) == F_DIV && K != 0) return F.SET(F_VARDIVK, P3, K);
-      if (F.AT(P2) == F_REM && K != 0) return F.SET(F_VARREMK, P3, K);
-      return F.SET(F_VARLDC, P2, K);
+      if (F.AT(P2) == F_ADD) return (void)F.SET(F_VARPLUSK, P3, K);
+      if (F.AT(P2) == F_SUB) return (void)F.SET(F_VARMINUSK, P3, K);
+      if (F.AT(P2) == F_MUL) return (void)F.SET(F_VARTIMESK, P3, K);
+      if (F.AT(P2) == F_DIV && K != 0) return (void)F.SET(F_VARDIVK, P3, K);
+      if (F.AT(P2) == F_REM && K != 0) return (void)F.SET(F_VARREMK, P3, K);
+      return (void)F.SET(F_VARLDC, P2, K);
     }
     if (N1 == F_ADDK && NEXT < NSLOTS) {
       const int K = F.OF(NEXT).A, P2 = F.AFTER(NEXT);
       if (F.AT(P2) == F_STOW0) return F.THEN(F_BUMPVAR, F_BUMPVARJ, F.AFTER(P2), K, F.OF(P2).A);
       if (F.AT(P2) == F_INDW && F.AT(F.AFTER(P2)) == F_STOW0)
-        return F.SET(F_FIELDTOVAR, F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
-      if (F.AT(P2) == F_INDW) return F.SET(F_LOADFIELD, F.AFTER(P2), K);
+        return (void)F.SET(F_FIELDTOVAR, F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
+      if (F.AT(P2) == F_INDW) return (void)F.SET(F_LOADFIELD, F.AFTER(P2), K);
     }
-    if (N1 == F_INDW) return F.SET(F_LOADFIELD, F.AFTER(NEXT), 0);
-    if (N1 == F_ADD) return F.SET(F_VARADD, F.AFTER(NEXT));
+    if (N1 == F_INDW) return (void)F.SET(F_LOADFIELD, F.AFTER(NEXT), 0);
+    if (N1 == F_ADD) return (void)F.SET(F_VARADD, F.AFTER(NEXT));
     if (N1 == F_STOW0) return F.THEN(F_MOVEVAR, F_MOVEVARJ, F.AFTER(NEXT), F.OF(NEXT).A);
     // i in s, then FJP: a frame word, a frame set (LDA, INDP), INN.
     if (N1 == F_LDA0 && F.AT(F.AFTER(NEXT)) == F_INDS && F.AT(F.AFTER(F.AFTER(NEXT))) == F_SINN) {
       const int P3 = F.AFTER(F.AFTER(F.AFTER(NEXT)));
-      if (F.AT(P3) == F_FJMP) return F.SET(F_VARINSETFJP, F.AFTER(P3), F.OF(NEXT).A, F.OF(P3).A);
+      if (F.AT(P3) == F_FJMP) return (void)F.SET(F_VARINSETFJP, F.AFTER(P3), F.OF(NEXT).A, F.OF(P3).A);
     }
     int DISP2 = 0, NEXT2 = 0;
     if (F.FRAMEWORD(NEXT, DISP2, NEXT2)) {
@@ -276,12 +302,12 @@ void FUSE(int I) {
       const int K = F.AFTER(NEXT2), R = F.AFTER(K), STORE = F.AFTER(R);
       if (F.AT(NEXT2) == F_ADD && F.AT(K) == F_LDC && F.OF(K).A != 0 && F.AT(R) == F_REM && F.AT(STORE) == F_STOW0) {
         SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(STORE).A);
-        return F.SET(F_SUMREMSTORE, F.AFTER(STORE), DISP2, F.OF(K).A);
+        return (void)F.SET(F_SUMREMSTORE, F.AFTER(STORE), DISP2, F.OF(K).A);
       }
-      if (F.AT(NEXT2) == F_ADD) return F.SET(F_VARSUM, F.AFTER(NEXT2), DISP2);
-      return F.SET(F_VARVAR, NEXT2, DISP2);
+      if (F.AT(NEXT2) == F_ADD) return (void)F.SET(F_VARSUM, F.AFTER(NEXT2), DISP2);
+      return (void)F.SET(F_VARVAR, NEXT2, DISP2);
     }
-    if (S.BASEOP == F_LDA0) return F.SET(F_WIDEINDW, NEXT);
+    if (S.BASEOP == F_LDA0) return (void)F.SET(F_WIDEINDW, NEXT);
     return;
   }
   switch (S.BASEOP) {
@@ -290,20 +316,20 @@ void FUSE(int I) {
       if (F.AT(P1) == F_LDC && F.AT(F.AFTER(P1)) == F_EQUI) {
         const int END = F.AFTER(F.AFTER(P1));
         if (F.AT(END) == F_IORW && F.AT(F.AFTER(END)) == F_FJMP)
-          return F.SET(F_BYTEEQKORFJP, F.AFTER(F.AFTER(END)), F.OF(P1).A, F.OF(F.AFTER(END)).A);
-        if (F.AT(END) == F_IORW) return F.SET(F_BYTEEQKOR, F.AFTER(END), F.OF(P1).A);
-        return F.SET(F_BYTEEQK, END, F.OF(P1).A);
+          return (void)F.SET(F_BYTEEQKORFJP, F.AFTER(F.AFTER(END)), F.OF(P1).A, F.OF(F.AFTER(END)).A);
+        if (F.AT(END) == F_IORW) return (void)F.SET(F_BYTEEQKOR, F.AFTER(END), F.OF(P1).A);
+        return (void)F.SET(F_BYTEEQK, END, F.OF(P1).A);
       }
       break;
     case F_ADD:
-      if (F.AT(P1) == F_STOW0) return F.SET(F_ADDSTORE, F.AFTER(P1), F.OF(P1).A);
+      if (F.AT(P1) == F_STOW0) return (void)F.SET(F_ADDSTORE, F.AFTER(P1), F.OF(P1).A);
       break;
     case F_LDA0:
-      if (F.AT(P1) == F_INDS) return F.SET(F_FRAMESET, F.AFTER(P1));
+      if (F.AT(P1) == F_INDS) return (void)F.SET(F_FRAMESET, F.AFTER(P1));
       // s := t + [x]: LDA s, LDA t, INDP, a frame word x, SGS, UNI, STIP.
       if (F.AT(P1) == F_LDA0 && F.AT(F.AFTER(P1)) == F_INDS && F.FRAMEWORD(F.AFTER(F.AFTER(P1)), DISP, NEXT) &&
           F.AT(NEXT) == F_SGSE && F.AT(F.AFTER(NEXT)) == F_SUNI && F.AT(F.AFTER(F.AFTER(NEXT))) == F_STIS)
-        return F.SET(F_SETINCLUDE, F.AFTER(F.AFTER(F.AFTER(NEXT))), F.OF(P1).A, DISP);
+        return (void)F.SET(F_SETINCLUDE, F.AFTER(F.AFTER(F.AFTER(NEXT))), F.OF(P1).A, DISP);
       // An element's address: the array's, plus an index from the frame
       // moved by constants (LDC k ADI, INC, DEC), scaled (LDC m, MPI) and
       // added (LDAW a, LDAW i, INDW, DEC1, LDCS 2, MPI, ADI), then perhaps
@@ -333,49 +359,49 @@ void FUSE(int I) {
           const int END = F.AFTER(AT);
           if (F.AT(END) == F_INDB && F.AT(F.AFTER(END)) == F_FJMP) {
             SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(F.AFTER(END)).A);  // the target
-            return F.SET(F_ELEMLOADBFJP, F.AFTER(F.AFTER(END)), DISP, K);
+            return (void)F.SET(F_ELEMLOADBFJP, F.AFTER(F.AFTER(END)), DISP, K);
           }
-          if (F.AT(END) == F_INDB) return F.SET(F_ELEMLOADB, F.AFTER(END), DISP, K);
+          if (F.AT(END) == F_INDB) return (void)F.SET(F_ELEMLOADB, F.AFTER(END), DISP, K);
           const int STORE = F.AFTER(END);
           if (F.AT(END) == F_LDC && (F.AT(STORE) == F_STIB || F.AT(STORE) == F_STIW)) {
             SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(END).A);  // the value
-            return F.SET(F.AT(STORE) == F_STIB ? F_ELEMSTOREKB : F_ELEMSTOREKW, F.AFTER(STORE), DISP, K);
+            return (void)F.SET(F.AT(STORE) == F_STIB ? F_ELEMSTOREKB : F_ELEMSTOREKW, F.AFTER(STORE), DISP, K);
           }
-          return F.SET(F_ELEMADDR, END, DISP, K);
+          return (void)F.SET(F_ELEMADDR, END, DISP, K);
         }
         // Moved by LDC k and ADI, the last k stays below the index.
         if (F.AT(AT) == F_ADD && PUSHED && F.AT(F.AFTER(AT)) == F_INDB) {
           SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(LASTK);
-          return F.SET(F_ELEMLOADBK, F.AFTER(F.AFTER(AT)), DISP, K);
+          return (void)F.SET(F_ELEMLOADBK, F.AFTER(F.AFTER(AT)), DISP, K);
         }
         if (F.AT(AT) == F_LDC && F.AT(F.AFTER(AT)) == F_MUL && F.AT(F.AFTER(F.AFTER(AT))) == F_ADD) {
           const int END = F.AFTER(F.AFTER(F.AFTER(AT)));
           SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(AT).A);  // the scale
-          if (F.AT(END) == F_INDW) return F.SET(F_ELEMLOAD, F.AFTER(END), DISP, K);
-          return F.SET(F_ELEMSCALED, END, DISP, K);
+          if (F.AT(END) == F_INDW) return (void)F.SET(F_ELEMLOAD, F.AFTER(END), DISP, K);
+          return (void)F.SET(F_ELEMSCALED, END, DISP, K);
         }
       }
       break;
     case F_LDC: {
       const int N1 = F.AT(P1);
-      if (N1 == F_ADD) return F.SET(F_LDCADD, F.AFTER(P1));
-      if (N1 == F_SUB) return F.SET(F_LDCSUB, F.AFTER(P1));
-      if (N1 == F_MUL) return F.SET(F_LDCMUL, F.AFTER(P1));
-      if (N1 == F_DIV) return F.SET(F_LDCDIV, F.AFTER(P1));
+      if (N1 == F_ADD) return (void)F.SET(F_LDCADD, F.AFTER(P1));
+      if (N1 == F_SUB) return (void)F.SET(F_LDCSUB, F.AFTER(P1));
+      if (N1 == F_MUL) return (void)F.SET(F_LDCMUL, F.AFTER(P1));
+      if (N1 == F_DIV) return (void)F.SET(F_LDCDIV, F.AFTER(P1));
       if (N1 == F_REM && F.AT(F.AFTER(P1)) == F_STOW0)
-        return F.SET(F_LDCREMSTORE, F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
-      if (N1 == F_REM) return F.SET(F_LDCREM, F.AFTER(P1));
-      if (N1 == F_STIB) return F.SET(F_STOREKB, F.AFTER(P1));
-      if (N1 == F_STIW) return F.SET(F_STOREKW, F.AFTER(P1));
+        return (void)F.SET(F_LDCREMSTORE, F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
+      if (N1 == F_REM) return (void)F.SET(F_LDCREM, F.AFTER(P1));
+      if (N1 == F_STIB) return (void)F.SET(F_STOREKB, F.AFTER(P1));
+      if (N1 == F_STIW) return (void)F.SET(F_STOREKW, F.AFTER(P1));
       if (F.COMPARISON(P1)) {
         const int P2 = F.AFTER(P1);
         if (F.AT(P2) == F_FJMP) {
           const FASTOP OPS[] = {F_LDCLESFJP, F_LDCLEQFJP, F_LDCEQUFJP};
-          return F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(P2), F.OF(P2).A);
+          return (void)F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(P2), F.OF(P2).A);
         }
         if (F.AT(P2) == F_NOTB && F.AT(F.AFTER(P2)) == F_FJMP) {
           const FASTOP OPS[] = {F_LDCLESTJP, F_LDCLEQTJP, F_LDCEQUTJP};
-          return F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(F.AFTER(P2)), F.OF(F.AFTER(P2)).A);
+          return (void)F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(F.AFTER(P2)), F.OF(F.AFTER(P2)).A);
         }
       }
       break;
@@ -407,15 +433,46 @@ void FUSE(int I) {
     case F_LESI: case F_LEQI: case F_EQUI:
       if (F.AT(P1) == F_FJMP) {
         const FASTOP OPS[] = {F_LESFJP, F_LEQFJP, F_EQUFJP};
-        return F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(P1), F.OF(P1).A);
+        return (void)F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(P1), F.OF(P1).A);
       }
       if (F.AT(P1) == F_NOTB && F.AT(F.AFTER(P1)) == F_FJMP) {
         const FASTOP OPS[] = {F_LESTJP, F_LEQTJP, F_EQUTJP};
-        return F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
+        return (void)F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
       }
       break;
     default:
       break;
+  }
+}
+
+// The operation of the form that starts at code address T, or -1.
+int FORMINDEX(int T) { return T >= 0 && T < NSLOTS ? FORMAT[static_cast<std::size_t>(T)] : -1; }
+
+// An operation's target, a code address, made the operation of the form
+// that starts there; false when none does, and the operation then runs in
+// the plain loop.
+bool RETARGET(SLOT& S) {
+  auto TO = [](auto& FIELD, bool WORD) {
+    const int K = FORMINDEX(WORD ? static_cast<std::uint16_t>(FIELD) : static_cast<int>(FIELD));
+    if (K < 0) return false;
+    FIELD = static_cast<std::remove_reference_t<decltype(FIELD)>>(K);
+    return true;
+  };
+  switch (S.OP) {
+    case F_FJMP: case F_UJMP: case F_FORS: case F_CALL:
+    case F_CALLNONE: case F_CALLCONST: case F_CALLVAR: case F_CALLVARPLUSK: case F_CALLVARMINUSK:
+    case F_FCALLNONE: case F_FCALLCONST: case F_FCALLVAR: case F_FCALLVARPLUSK: case F_FCALLVARMINUSK:
+      return TO(S.A, false);
+    case F_LESFJP: case F_LEQFJP: case F_EQUFJP: case F_LESTJP: case F_LEQTJP: case F_EQUTJP:
+    case F_LDCLESFJP: case F_LDCLEQFJP: case F_LDCEQUFJP: case F_LDCLESTJP: case F_LDCLEQTJP: case F_LDCEQUTJP:
+      return TO(S.C, false);
+    case F_VARLESFJP: case F_VARLEQFJP: case F_VAREQUFJP: case F_VARLESTJP: case F_VARLEQTJP: case F_VAREQUTJP:
+    case F_BYTEEQKORFJP: case F_VARINSETFJP:
+      return TO(S.D, false);
+    case F_ELEMLOADBFJP: case F_SUMSTOREJ: case F_MOVEVARJ: case F_SETVARJ: case F_BUMPVARJ:
+      return TO(S.B, true);
+    default:
+      return true;
   }
 }
 
@@ -429,13 +486,40 @@ void MAKEFORM() {
     const int NEXT = I + S.BLEN;
     S.RUN = ENDSRUN(S.BASEOP) || NEXT >= NSLOTS ? 1 : 1 + SLOTS[static_cast<std::size_t>(NEXT)].RUN;
   }
+  // The targets: where any jump, call or return may land, read from the
+  // slot of every address, and every routine's entry.
+  std::vector<char> TARGET(static_cast<std::size_t>(NSLOTS), 0);
+  for (int I = 0; I < NSLOTS; ++I) {
+    const SLOT& S = SLOTS[static_cast<std::size_t>(I)];
+    const bool TRANSFERS = S.BASEOP == F_FJMP || S.BASEOP == F_UJMP || S.BASEOP == F_FORS || S.BASEOP == F_CALL;
+    if (TRANSFERS && S.A >= 0 && S.A < NSLOTS) TARGET[static_cast<std::size_t>(S.A)] = 1;
+    if (S.BASEOP == F_CALL && I + S.BLEN < NSLOTS) TARGET[static_cast<std::size_t>(I + S.BLEN)] = 1;
+  }
+  for (const int E : ENTRIES)
+    if (E >= CODEBASE && E - CODEBASE < NSLOTS) TARGET[static_cast<std::size_t>(E - CODEBASE)] = 1;
+  TARGETSBEFORE.assign(static_cast<std::size_t>(NSLOTS) + 1, 0);
+  for (int I = 0; I < NSLOTS; ++I)
+    TARGETSBEFORE[static_cast<std::size_t>(I) + 1] = TARGETSBEFORE[static_cast<std::size_t>(I)] + TARGET[static_cast<std::size_t>(I)];
   for (int I = 0; I < NSLOTS; ++I) FUSE(I);
+
+  // The form: the operations from the code's start, each after the last.
+  FORM.clear();
+  FORMAT.assign(static_cast<std::size_t>(NSLOTS), -1);
+  for (int I = 0; I < NSLOTS; I += SLOTS[static_cast<std::size_t>(I)].LEN) {
+    FORMAT[static_cast<std::size_t>(I)] = static_cast<int>(FORM.size());
+    FORM.push_back(SLOTS[static_cast<std::size_t>(I)]);
+    FORM.back().AT = static_cast<std::uint16_t>(I);
+  }
+  for (SLOT& S : FORM)
+    if (!RETARGET(S)) S.OP = F_SLOW;
+  FORMCOUNTS.assign(FORM.size(), 0);
 }
 
 // OPCOUNTS from the entries: each entry ran its straight run; the last one,
 // when the run ended inside it at slot ENDED, ran only up to there.
 void COUNTENTRIES(int LAST, int ENDED) {
   const std::uint8_t* const CODE = MEM.data() + CODEBASE;
+  for (std::size_t K = 0; K < FORM.size(); ++K) ENTRYCOUNTS[FORM[K].AT] += FORMCOUNTS[K];
   for (int I = 0; I < NSLOTS; ++I) {
     const long long N = ENTRYCOUNTS[static_cast<std::size_t>(I)];
     if (N == 0) continue;
@@ -452,6 +536,49 @@ void COUNTENTRIES(int LAST, int ENDED) {
   }
 }
 
+// The loop keeps its registers and addresses as wide as a host pointer, so
+// that indexing the memory by them needs no widening on every access; the
+// accessors of state.h are repeated for such addresses.
+using VMREG = std::ptrdiff_t;
+using ::ADDRESSAT, ::WORDAT, ::PUTWORD, ::SETAT, ::PUTSET, ::PUSHWORD, ::POPWORD, ::PUSHSET;
+inline int ADDRESSAT(const std::uint8_t* M, VMREG A) {
+  std::uint16_t W;
+  std::memcpy(&W, M + A, sizeof W);
+  if constexpr (std::endian::native != std::endian::little) W = static_cast<std::uint16_t>(W >> 8 | W << 8);
+  return W;
+}
+inline int WORDAT(const std::uint8_t* M, VMREG A) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(ADDRESSAT(M, A)));
+}
+inline void PUTWORD(std::uint8_t* M, VMREG A, int V) {
+  auto W = static_cast<std::uint16_t>(V);
+  if constexpr (std::endian::native != std::endian::little) W = static_cast<std::uint16_t>(W >> 8 | W << 8);
+  std::memcpy(M + A, &W, sizeof W);
+}
+inline std::uint64_t SETAT(const std::uint8_t* M, VMREG A) {
+  std::uint64_t S;
+  std::memcpy(&S, M + A, sizeof S);
+  if constexpr (std::endian::native != std::endian::little) S = __builtin_bswap64(S);
+  return S;
+}
+inline void PUTSET(std::uint8_t* M, VMREG A, std::uint64_t S) {
+  if constexpr (std::endian::native != std::endian::little) S = __builtin_bswap64(S);
+  std::memcpy(M + A, &S, sizeof S);
+}
+inline void PUSHWORD(std::uint8_t* M, VMREG& SP, int V) {
+  SP -= 2;
+  PUTWORD(M, SP, V);
+}
+inline int POPWORD(const std::uint8_t* M, VMREG& SP) {
+  const int V = WORDAT(M, SP);
+  SP += 2;
+  return V;
+}
+inline void PUSHSET(std::uint8_t* M, VMREG& SP, std::uint64_t S) {
+  SP -= 8;
+  PUTSET(M, SP, S);
+}
+
 // Where the fast loop stopped: the entry it ran in (-1 once the plain loop
 // took over) and the slot of the instruction that ended the run.
 int LASTENTRY;
@@ -465,10 +592,13 @@ int ENDSLOT;
 #define VM_LOOPATTRIBUTES
 #endif
 
-// The loop's registers as the plain loop and the standard procedures see
-// them, with PC the address of slot S, or of the instruction after it.
-#define VM_SAVEAT(PCVALUE) (REG = REGISTERS{(PCVALUE), SP, B, FLOOR, LEVEL, BUDGET})
-#define VM_ADDRESS() (CODEBASE + static_cast<int>(S - SL))
+// The loop's registers and call depth as the plain loop and the standard
+// procedures see them, with PC the address of slot S, or of the instruction after it.
+#define VM_SAVEAT(PCVALUE)                                                                                    \
+  (REG = REGISTERS{(PCVALUE), static_cast<int>(SP), static_cast<int>(B), static_cast<int>(FLOOR),            \
+                   static_cast<int>(LEVEL), BUDGET},                                                         \
+   CALLDEPTH = DEPTH)
+#define VM_ADDRESS() (CODEBASE + static_cast<int>(S->AT))
 
 // Threaded code where the compiler takes labels as values (GCC, clang):
 // each operation jumps to the next through its slot's H, which spreads the
@@ -489,7 +619,7 @@ int ENDSLOT;
 // The next operation in line, and an entry at slot T.
 #define VM_NEXT()   \
   do {              \
-    S += S->LEN;    \
+    S += 1;         \
     VM_DISPATCH();  \
   } while (0)
 #define VM_ENTER(T)    \
@@ -560,7 +690,7 @@ int ENDSLOT;
     PUTWORD(M, SP + 2, V);                               \
     SP += 4;                                             \
     if (V == 0) VM_ENTER(S->C);                          \
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);         \
+    VM_ENTER(static_cast<int>(S - SL) + 1);         \
   }
 // The same against a constant pushed first (A), which stays below the top.
 #define VM_CONSTJUMP(NAME, TEST, INVERT)                  \
@@ -573,7 +703,7 @@ int ENDSLOT;
     PUTWORD(M, SP, V);                                    \
     SP += 2;                                              \
     if (V == 0) VM_ENTER(S->C);                           \
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);          \
+    VM_ENTER(static_cast<int>(S - SL) + 1);          \
   }
 
 #if defined(__GNUC__)
@@ -590,19 +720,23 @@ VM_LOOPATTRIBUTES ENDING FASTLOOP() {
 #undef VM_LABEL
 #endif
   std::uint8_t* const M = MEM.data();
-  SLOT* const SL = SLOTS.data();
-  int SP = REG.SP, B = REG.BASE, FLOOR = REG.FLOOR, LEVEL = REG.LEVEL;
+  SLOT* const SL = FORM.data();
+  VMREG SP = REG.SP, B = REG.BASE, FLOOR = REG.FLOOR, LEVEL = REG.LEVEL;
   long long BUDGET = REG.BUDGET;
-  int LIMIT = STACKLIMIT(HEAPTOP);
-  long long* const CT = ENTRYCOUNTS.data();
-  const int MTOP = MEMTOP;
+  VMREG LIMIT = STACKLIMIT(HEAPTOP);
+  long long* const CT = FORMCOUNTS.data();
+  const VMREG MTOP = MEMTOP;
 #if VM_THREADED
-  for (int I = 0; I < NSLOTS; ++I) SL[I].H = LABELS[SL[I].OP];
+  for (SLOT& T : FORM) T.H = LABELS[T.OP];
 #endif
   SLOT* S = SL;
   int LAST = -1;
-
-  VM_ENTER(REG.PC - CODEBASE);
+  int DEPTH = CALLDEPTH;  // CALLDEPTH, stored back whenever the registers are
+  // A code address to go on from, in the form or in the plain loop, and
+  // whether it is an entry.
+  int WHERE = REG.PC - CODEBASE;
+  bool ENTERING = true;
+  goto resume;
 
 #if !VM_THREADED
 dispatch:
@@ -680,21 +814,21 @@ dispatch:
   }
   VM_OP(INDB) {
     VM_ITEMS(2);
-    const int A = ADDRESSAT(M, SP);
+    const VMREG A = ADDRESSAT(M, SP);
     VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
     PUTWORD(M, SP, M[A]);
     VM_NEXT();
   }
   VM_OP(INDW) {
     VM_ITEMS(2);
-    const int A = ADDRESSAT(M, SP);
+    const VMREG A = ADDRESSAT(M, SP);
     VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     PUTWORD(M, SP, WORDAT(M, A));
     VM_NEXT();
   }
   VM_OP(STIB) {
     VM_ITEMS(4);
-    const int A = ADDRESSAT(M, SP + 2);
+    const VMREG A = ADDRESSAT(M, SP + 2);
     VM_UNLESS(VM_WRITABLE(A, 1, VM_HEAPTOP, SP));
     M[A] = M[SP];
     SP += 4;
@@ -702,7 +836,7 @@ dispatch:
   }
   VM_OP(STIW) {
     VM_ITEMS(4);
-    const int A = ADDRESSAT(M, SP + 2);
+    const VMREG A = ADDRESSAT(M, SP + 2);
     VM_UNLESS(VM_WRITABLE(A, 2, VM_HEAPTOP, SP));
     PUTWORD(M, A, WORDAT(M, SP));
     SP += 4;
@@ -710,7 +844,7 @@ dispatch:
   }
   VM_OP(INDS) {
     VM_ITEMS(2);
-    const int A = ADDRESSAT(M, SP);
+    const VMREG A = ADDRESSAT(M, SP);
     VM_UNLESS(VM_READABLE(A, 8, VM_HEAPTOP, SP));
     VM_ROOM(6);
     SP -= 6;
@@ -719,7 +853,7 @@ dispatch:
   }
   VM_OP(STIS) {
     VM_ITEMS(10);
-    const int A = ADDRESSAT(M, SP + 8);
+    const VMREG A = ADDRESSAT(M, SP + 8);
     VM_UNLESS(VM_WRITABLE(A, 8, VM_HEAPTOP, SP));
     std::memmove(M + A, M + SP, 8);
     SP += 10;
@@ -728,7 +862,7 @@ dispatch:
   VM_OP(MOVE) {
     VM_ITEMS(4);
     const int N = S->A;
-    const int SOURCE = ADDRESSAT(M, SP), TARGET = ADDRESSAT(M, SP + 2);
+    const VMREG SOURCE = ADDRESSAT(M, SP), TARGET = ADDRESSAT(M, SP + 2);
     VM_UNLESS(VM_READABLE(SOURCE, N, VM_HEAPTOP, SP) && VM_WRITABLE(TARGET, N, VM_HEAPTOP, SP));
     std::memmove(M + TARGET, M + SOURCE, static_cast<std::size_t>(N));
     SP += 4;
@@ -790,7 +924,7 @@ dispatch:
     VM_ITEMS(2);
     const int V = POPWORD(M, SP);
     if ((V & 1) == 0) VM_ENTER(S->A);
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+    VM_ENTER(static_cast<int>(S - SL) + 1);
   }
   VM_OP(UJMP) { VM_ENTER(S->A); }
   VM_OP(FORS) {
@@ -801,7 +935,7 @@ dispatch:
     const int LIMITVALUE = WORDAT(M, SP + 2), NEXT = WORDAT(M, SP + 4);
     const bool DOWN = (MODE & 4) != 0;
     if ((MODE & 8) == 0 && (DOWN ? NEXT >= LIMITVALUE : NEXT <= LIMITVALUE)) {
-      const int A = ADDRESSAT(M, SP + 6);
+      const VMREG A = ADDRESSAT(M, SP + 6);
       const int SIZE = (MODE & 1) + 1;
       VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP));
       // A word variable takes one 2-byte store: the body reads it as a word,
@@ -817,17 +951,17 @@ dispatch:
       VM_ENTER(S->A);
     }
     SP += 8;
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+    VM_ENTER(static_cast<int>(S - SL) + 1);
   }
 
   VM_OP(MARK) {
     // MST, MSTF: A the level difference, B the result's size (0 for MST).
-    const int CALLEE = LEVEL - S->A + 1;
+    const VMREG CALLEE = LEVEL - S->A + 1;
     VM_UNLESS(S->A < LEVEL && CALLEE < DISPLAYSIZE && MARKCOUNT < MAXCALLS);
     VM_ROOM(MARKSIZE + RESULTROOM);
     if (S->B != 0) PUSHWORD(M, SP, 0);
     SP -= MARKSIZE;
-    MARKS[static_cast<std::size_t>(MARKCOUNT++)] = {SP, CALLEE};
+    MARKS[static_cast<std::size_t>(MARKCOUNT++)] = {static_cast<int>(SP), static_cast<int>(CALLEE)};
     VM_NEXT();
   }
   // V is a word of the frame (LODW, or LDA and INDW) at a displacement,
@@ -837,7 +971,7 @@ dispatch:
   // the memory's top (a callee's lies below its caller's top item), and a
   // displacement is not negative.
 #define VM_FRAMEWORD(V, DISPLACEMENT, SPNOW)                       \
-  const int V##AT_ = B - (DISPLACEMENT);                           \
+  const VMREG V##AT_ = B - (DISPLACEMENT);                           \
   VM_UNLESS(V##AT_ >= (SPNOW));                                    \
   const int V = WORDAT(M, V##AT_)
   // The call to the slot S->A once the mark {TOP, CALLEE} is taken off the
@@ -846,8 +980,9 @@ dispatch:
 #define VM_CALLTO(TOP, CALLEE)                                                                            \
   do {                                                                                                    \
     int& DISPLAYENTRY = LEVELBASE[static_cast<std::size_t>(CALLEE)];                                      \
-    CALLS[static_cast<std::size_t>(CALLDEPTH++)] = {VM_ADDRESS() + S->LEN, B,        FLOOR,    LEVEL,     \
-                                                    DISPLAYENTRY,          MARKCOUNT, MARKBASE, CURRENTFILE}; \
+    CALLS[static_cast<std::size_t>(DEPTH++)] = {VM_ADDRESS() + S->LEN, static_cast<int>(B), static_cast<int>(FLOOR), \
+                                                    static_cast<int>(LEVEL), DISPLAYENTRY, MARKCOUNT, MARKBASE, CURRENTFILE,   \
+                                                    static_cast<int>(S - SL) + 2};                          \
     LEVEL = (CALLEE);                                                                                     \
     B = (TOP) + MARKSIZE;                                                                                 \
     DISPLAYENTRY = B;                                                                                     \
@@ -857,7 +992,7 @@ dispatch:
   } while (0)
   VM_OP(CALL) {
     // CUP to a routine with an entry (A, its slot).
-    VM_UNLESS(MARKCOUNT > MARKBASE && CALLDEPTH < MAXCALLS);
+    VM_UNLESS(MARKCOUNT > MARKBASE && DEPTH < MAXCALLS);
     const MARKRECORD K = MARKS[static_cast<std::size_t>(MARKCOUNT - 1)];
     VM_UNLESS(SP <= K.TOP);
     --MARKCOUNT;
@@ -868,10 +1003,10 @@ dispatch:
   // or above the top as it stands, below which the mark and result go.
 #define VM_MARKCALL(NAME, FUNCTION, ROOM, CHECK, PUSH)                                                  \
   VM_OP(NAME) {                                                                                         \
-    const int CALLEE = LEVEL - S->B + 1;                                                                \
+    const VMREG CALLEE = LEVEL - S->B + 1;                                                                \
     VM_UNLESS(S->B < LEVEL && CALLEE < DISPLAYSIZE && MARKCOUNT < MAXCALLS && MARKCOUNT + 1 > MARKBASE && \
-              CALLDEPTH < MAXCALLS);                                                                    \
-    const int TOP = SP - ((FUNCTION) ? RESULTROOM : 0) - MARKSIZE;                                      \
+              DEPTH < MAXCALLS);                                                                        \
+    const VMREG TOP = SP - ((FUNCTION) ? RESULTROOM : 0) - MARKSIZE;                                      \
     /* the mark's own room, MARKSIZE + RESULTROOM, and the argument's */                                \
     VM_UNLESS(ROOMFOR(std::max((ROOM), (FUNCTION) ? 0 : RESULTROOM), TOP, LIMIT));                      \
     CHECK;                                                                                              \
@@ -901,34 +1036,38 @@ dispatch:
     VM_SPEND();
     CT[LAST] += 1;
     if (S->OP == F_ENTR) {
-      const int BOTTOM = B - MARKSIZE - S->A;
+      const VMREG BOTTOM = B - MARKSIZE - S->A;
       if (BOTTOM <= SP && BOTTOM >= LIMIT) {
         SP = FLOOR = BOTTOM;
-        S += S->LEN;
+        S += 1;
       }
     }
     VM_DISPATCH();
   }
   VM_OP(ENTR) {
-    const int BOTTOM = B - MARKSIZE - S->A;
+    const VMREG BOTTOM = B - MARKSIZE - S->A;
     VM_UNLESS(BOTTOM <= SP && BOTTOM >= LIMIT);
     SP = FLOOR = BOTTOM;
     VM_NEXT();
   }
   VM_OP(RETN) {
-    if (CALLDEPTH == 0) {
+    if (DEPTH == 0) {
       VM_SAVEAT(VM_ADDRESS() + 1);
-      ENDSLOT = static_cast<int>(S - SL);
+      ENDSLOT = S->AT;
       LASTENTRY = LAST;
       return ENDRETURN;
     }
+    const int RESUMEAT = CALLS[static_cast<std::size_t>(DEPTH - 1)].RESUMEAT;
     int TO;
-    RETURN(TO, SP, B, FLOOR, LEVEL);
-    VM_ENTER(TO - CODEBASE);
+    RETURN(TO, SP, B, FLOOR, LEVEL, DEPTH);
+    if (RESUMEAT != 0) VM_ENTER(RESUMEAT - 1);
+    WHERE = TO - CODEBASE;
+    ENTERING = true;
+    goto resume;
   }
   VM_OP(CSPR) {
     VM_SAVEAT(VM_ADDRESS() + 2);
-    ENDSLOT = static_cast<int>(S - SL);
+    ENDSLOT = S->AT;
     LASTENTRY = LAST;
     const bool HALTED = STANDARDPROC(S->A, VM_ADDRESS());
     SP = REG.SP;
@@ -949,11 +1088,11 @@ dispatch:
     // as the seven instructions leave them, the element's set lowest.
     VM_ROOM(18);
     VM_ITEMS(0);
-    const int T = B - S->C;
+    const VMREG T = B - S->C;
     VM_UNLESS(T >= SP && T + 8 <= MTOP);
     VM_FRAMEWORD(E, S->D, SP);
     VM_UNLESS(E >= 0 && E <= SETMAXELEMENT);
-    const int A = (B - S->A) & 0xFFFF;
+    const VMREG A = (B - S->A) & 0xFFFF;
     VM_UNLESS(VM_WRITABLE(A, 8, VM_HEAPTOP, SP - 10));
     const std::uint64_t SET = SETAT(M, T) | std::uint64_t{1} << E;
     PUTWORD(M, SP - 2, A);
@@ -965,7 +1104,7 @@ dispatch:
   VM_OP(FRAMESET) {
     // LDA d of this frame, then INDP: the set at B - d.
     VM_ROOM(8);
-    const int A = B - S->A;
+    const VMREG A = B - S->A;
     VM_UNLESS(A >= SP && A + 8 <= MTOP);
     std::memmove(M + SP - 8, M + A, 8);
     SP -= 8;
@@ -1059,7 +1198,7 @@ dispatch:
     // The word at the pointer in the frame plus C (p^.f).
     VM_ROOM(2);
     VM_FRAMEWORD(P, S->A, SP);
-    const int A = (P + S->C) & 0xFFFF;
+    const VMREG A = (P + S->C) & 0xFFFF;
     VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     SP -= 2;
     PUTWORD(M, SP, WORDAT(M, A));
@@ -1107,7 +1246,7 @@ dispatch:
     PUTWORD(M, SP - 4, R);                          \
     PUTWORD(M, SP - 2, V);                          \
     if (V == 0) VM_ENTER(S->D);                     \
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);    \
+    VM_ENTER(static_cast<int>(S - SL) + 1);    \
   }
   VM_VARJUMP(VARLESFJP, L < R, 0)
   VM_VARJUMP(VARLEQFJP, L <= R, 0)
@@ -1164,7 +1303,7 @@ dispatch:
     PUTWORD(M, SP, W);
     SP += 2;
     if ((W & 1) == 0) VM_ENTER(S->D);
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+    VM_ENTER(static_cast<int>(S - SL) + 1);
   }
   VM_OP(VARINSETFJP) {
     // A frame word in the frame set at C (LDA, INDP, INN), then FJP to D:
@@ -1172,21 +1311,21 @@ dispatch:
     VM_ROOM(10);
     VM_ITEMS(0);
     VM_FRAMEWORD(E, S->A, SP);
-    const int A = B - S->C;
+    const VMREG A = B - S->C;
     VM_UNLESS(A >= SP && A + 8 <= MTOP);
     const std::uint64_t SET = SETAT(M, A);
     const int V = E >= 0 && E <= SETMAXELEMENT && (SET >> E & 1) != 0;
     PUTSET(M, SP - 10, SET);
     PUTWORD(M, SP - 2, V);
     if (V == 0) VM_ENTER(S->D);
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+    VM_ENTER(static_cast<int>(S - SL) + 1);
   }
   VM_OP(FIELDTOVAR) {
     // A pointer's field, as LOADFIELD, stored into the frame at D.
     VM_ROOM(2);
     VM_ITEMS(0);
     VM_FRAMEWORD(P, S->A, SP);
-    const int A = (P + S->C) & 0xFFFF;
+    const VMREG A = (P + S->C) & 0xFFFF;
     VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     const int V = WORDAT(M, A);
     PUTWORD(M, SP - 2, V);
@@ -1196,7 +1335,7 @@ dispatch:
   VM_OP(WIDEINDW) {
     // LDAW d (or LDA) of this frame, then INDW: the word at B - d.
     VM_ROOM(2);
-    const int A = B - S->A;
+    const VMREG A = B - S->A;
     VM_UNLESS(A >= 0 && VM_READABLE(A, 2, VM_HEAPTOP, SP));
     SP -= 2;
     PUTWORD(M, SP, WORDAT(M, A));
@@ -1218,7 +1357,7 @@ dispatch:
     VM_ROOM(4);                                               \
     VM_ITEMS(0);                                              \
     VM_FRAMEWORD(V, S->C, SP);                            \
-    const int A = (B - S->A + V + S->D) & 0xFFFF;             \
+    const VMREG A = (B - S->A + V + S->D) & 0xFFFF;             \
     VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 4));                 \
     PUTWORD(M, SP - 2, A);                                    \
     PUTWORD(M, SP - 4, S->B);                                 \
@@ -1236,7 +1375,7 @@ dispatch:
     VM_ITEMS(0);                                        \
     VM_FRAMEWORD(V, S->C, SP);                          \
     VM_FRAMEWORD(W, S->D, SP);                          \
-    const int A = (B - S->A) & 0xFFFF;                  \
+    const VMREG A = (B - S->A) & 0xFFFF;                  \
     VM_UNLESS(VM_WRITABLE(A, 2, VM_HEAPTOP, SP - 4));           \
     PUTWORD(M, SP - 2, A);                              \
     PUTWORD(M, SP - 4, V + W);                          \
@@ -1252,7 +1391,7 @@ dispatch:
     VM_ROOM(4);
     VM_ITEMS(0);
     VM_FRAMEWORD(V, S->C, SP);
-    const int A = (B - S->A + V + S->D) & 0xFFFF;
+    const VMREG A = (B - S->A + V + S->D) & 0xFFFF;
     VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
     PUTWORD(M, SP - 4, V + S->D);
     SP -= 2;
@@ -1264,13 +1403,13 @@ dispatch:
     VM_ROOM(4);
     VM_ITEMS(0);
     VM_FRAMEWORD(V, S->C, SP);
-    const int A = (B - S->A + V + S->D) & 0xFFFF;
+    const VMREG A = (B - S->A + V + S->D) & 0xFFFF;
     VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
     const int X = M[A];
     PUTWORD(M, SP - 4, V + S->D);
     PUTWORD(M, SP - 2, X);
     if ((X & 1) == 0) VM_ENTER(static_cast<std::uint16_t>(S->B));
-    VM_ENTER(static_cast<int>(S - SL) + S->LEN);
+    VM_ENTER(static_cast<int>(S - SL) + 1);
   }
   VM_OP(ELEMLOADBK) {
     // ELEMLOADB with the index moved by LDC k and ADI: the last k (B) stays
@@ -1278,7 +1417,7 @@ dispatch:
     VM_ROOM(6);
     VM_ITEMS(0);
     VM_FRAMEWORD(V, S->C, SP);
-    const int A = (B - S->A + V + S->D) & 0xFFFF;
+    const VMREG A = (B - S->A + V + S->D) & 0xFFFF;
     VM_UNLESS(VM_READABLE(A, 1, VM_HEAPTOP, SP));
     PUTWORD(M, SP - 6, S->B);
     PUTWORD(M, SP - 4, V + S->D);
@@ -1304,7 +1443,7 @@ dispatch:
     VM_ITEMS(0);
     VM_FRAMEWORD(V, S->C, SP);
     const int OFFSET = static_cast<std::int16_t>(static_cast<std::uint16_t>(((V + S->D) * S->B) & 0xFFFF));
-    const int A = (B - S->A + OFFSET) & 0xFFFF;
+    const VMREG A = (B - S->A + OFFSET) & 0xFFFF;
     VM_UNLESS(VM_READABLE(A, 2, VM_HEAPTOP, SP));
     PUTWORD(M, SP - 6, S->B);
     PUTWORD(M, SP - 4, OFFSET);
@@ -1334,7 +1473,7 @@ dispatch:
   VM_OP(NAME) {                                    \
     VM_ROOM(2);                                    \
     VM_ITEMS(-2 + 4);                              \
-    const int A = ADDRESSAT(M, SP);                \
+    const VMREG A = ADDRESSAT(M, SP);                \
     VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 2));      \
     PUTWORD(M, SP - 2, S->A);                      \
     STORE;                                         \
@@ -1362,20 +1501,50 @@ dispatch:
 
   VM_OP(SLOW) VM_OP(SLOWEND) {
   slow:
-    // The slot's first instruction in the plain loop; a transfer is an entry.
-    VM_SAVEAT(VM_ADDRESS());
-    ENDSLOT = static_cast<int>(S - SL);
+    // The operation's first instruction in the plain loop; a transfer is an
+    // entry. The plain loop goes on until an operation of the form starts
+    // where it stands.
+    WHERE = S->AT;
     LASTENTRY = LAST;
-    const ENDING E = EXECUTESTEP();
-    if (E != ENDSTEP) return E;
+  step:
+    VM_SAVEAT(CODEBASE + WHERE);
+    ENDSLOT = WHERE;
+    {
+      const ENDING E = EXECUTESTEP();
+      if (E != ENDSTEP) return E;
+    }
     SP = REG.SP;
     B = REG.BASE;
     FLOOR = REG.FLOOR;
     LEVEL = REG.LEVEL;
+    DEPTH = CALLDEPTH;
     LIMIT = STACKLIMIT(HEAPTOP);
-    if (ENDSRUN(S->BASEOP)) VM_ENTER(REG.PC - CODEBASE);
-    S = SL + (REG.PC - CODEBASE);
-    VM_DISPATCH();
+    ENTERING = ENDSRUN(SLOTS[static_cast<std::size_t>(WHERE)].BASEOP);
+    WHERE = REG.PC - CODEBASE;
+  resume:
+    if (const int K = FORMINDEX(WHERE); K >= 0) {
+      if (ENTERING) VM_ENTER(K);
+      S = SL + K;
+      VM_DISPATCH();
+    }
+    if (ENTERING && WHERE >= 0 && WHERE < NSLOTS) {
+      // An entry where no operation starts, counted at its address and paid
+      // for as any entry is.
+      const int RUN = SLOTS[static_cast<std::size_t>(WHERE)].RUN;
+      if constexpr (LIMITED) {
+        if (BUDGET < RUN) {
+          VM_SAVEAT(CODEBASE + WHERE);
+          LASTENTRY = -1;
+          ENDSLOT = -1;
+          return EXECUTEPROGRAM(false);
+        }
+        BUDGET -= RUN;
+      }
+      ENTRYCOUNTS[static_cast<std::size_t>(WHERE)] += 1;
+      LAST = WHERE;
+      LASTENTRY = LAST;
+    }
+    goto step;
   }
 
 #if !VM_THREADED

@@ -85,6 +85,9 @@ struct CALLRECORD {
   // The caller's selected file: a routine called among the items of a read
   // or write may select others.
   int SELECTION;
+  // The fast form's operation at RETURNPC, plus one, when a call of the
+  // fast form made the record; 0 otherwise.
+  int RESUMEAT = 0;
 };
 // A mark made by MST/MSTF whose call has not yet been made.
 struct MARKRECORD {
