@@ -23,7 +23,7 @@ void BM_SortedScope(benchmark::State& STATE) {
     std::snprintf(TEXT, sizeof TEXT, "n%06d", I);
     P->NAME = BLANKALPHA;
     for (int K = 0; K < 7; ++K) P->NAME[K] = TEXT[K];
-    P->KLASS = VARS;
+    SETCLASS(P, VARS);
     RECORDS.push_back(P);
   }
   const DISPRANGE SCOPE = TOP + 1;

@@ -22,11 +22,11 @@ constexpr int MAXROUTINE = 255;  // routine numbers are one byte in calls and en
 IDENTPTR NEWROUTINE(SYMBOL FSY, const ALPHA& NAME) {
   IDENTPTR LCP = NEWIDENTIFIER();
   LCP->NAME = NAME;
-  LCP->KLASS = FSY == PROCSY ? PROC : FUNC;
+  SETCLASS(LCP, FSY == PROCSY ? PROC : FUNC);
   LCP->IDTYPE = nullptr;
   LCP->NEXT = nullptr;
   LCP->PFDECKIND = DECLARED;
-  LCP->PFLEV = LEVEL;
+  LCP->PFLEV = static_cast<std::uint8_t>(LEVEL);
   LCP->PFNAME = NPROC;
   LCP->EXTERNL = false;
   LCP->FORWDECL = false;
@@ -149,7 +149,7 @@ IDENTPTR PARAMETERGROUP(SETOFSYS FSYS) {
       IDENTPTR LCP = NEWNAMED(VARS, GROUP);
       LCP->USES |= PARAMETER;
       LCP->VKIND = LKIND;
-      LCP->VLEV = LEVEL;
+      LCP->VLEV = static_cast<std::uint8_t>(LEVEL);
       ENTERID(LCP);
       GROUP = LCP;
       COUNT += 1;
@@ -274,7 +274,8 @@ IDENTPTR HEADINGROUTINE(SYMBOL FSY, bool& FORW) {
   IDENTPTR LCP;
   SEARCHSECTION(DISPLAY[TOP], LCP);
   if (LCP != nullptr) {
-    FORW = LCP->FORWDECL && ((LCP->KLASS == PROC && FSY == PROCSY) || (LCP->KLASS == FUNC && FSY == FUNCSY));
+    // Only a routine has FORWDECL: the class is asked first.
+    FORW = ((LCP->KLASS == PROC && FSY == PROCSY) || (LCP->KLASS == FUNC && FSY == FUNCSY)) && LCP->FORWDECL;
     if (!FORW) ERROR(160);
   }
   if (FORW) {

@@ -15,7 +15,7 @@ void VARDECLARATION(SETOFSYS FSYS) {
       if (SY == IDENT) {
         IDENTPTR LCP = NEWNAMED(VARS, NXT);
         LCP->VKIND = ACTUAL;
-        LCP->VLEV = LEVEL;
+        LCP->VLEV = static_cast<std::uint8_t>(LEVEL);
         ENTERID(LCP);
         NXT = LCP;
         INSYMBOL();

@@ -137,10 +137,14 @@ void FIELDSELECTION() {
     } else {
       if (((LCP->USES & LONGNAME) != 0 || IDLENGTH > 8) && WARNS(WNAMELENGTH)) CHECKSPELLING(LCP);
       GATTR.TYPTR = LCP->IDTYPE;
+      // A record declared past the display's depth (172) has its fields in
+      // the block's scope, among names of every class: the others have no
+      // offset.
+      const ADDRRANGE OFFSET = LCP->KLASS == FIELD || LCP->KLASS == VARS ? LCP->VADDR : 0;
       if (GATTR.ACCESS == INDRCT)
-        GATTR.DPLMT += LCP->VADDR;
+        GATTR.DPLMT += OFFSET;
       else
-        GATTR.DPLMT -= LCP->VADDR;
+        GATTR.DPLMT -= OFFSET;
     }
   }
   INSYMBOL();
@@ -185,8 +189,9 @@ void SELECTOR(SETOFSYS FSYS, IDENTPTR FCP) {
   if (WATCHED) {
     FCP->USES |= USEDREAD;
     // A variable of an outer routine reached from an inner one may be set by
-    // a call: its own routine does not watch it (-Wuninitialized).
-    if (WARNS(WUNINITIALIZED) && FCP->VLEV < LEVEL) FCP->OUTERUSE = true;
+    // a call: its own routine does not watch it (-Wuninitialized). A
+    // function named for its result has neither field.
+    if (WARNS(WUNINITIALIZED) && FCP->KLASS == VARS && FCP->VLEV < LEVEL) FCP->OUTERUSE = true;
   }
   HEAD(FCP);
   TEST1(SELECTSYS + FSYS, 59);

@@ -63,8 +63,8 @@ int TYPENUMBER(STRUCTPTR T) {
     case SUBRANGE:
       M.KIND = TSUBRANGE;
       M.BASE = TYPENUMBER(T->STYPE);
-      M.MIN = T->MIN.IVAL;
-      M.MAX = T->MAX.IVAL;
+      M.MIN = T->MIN;
+      M.MAX = T->MAX;
       break;
     case POINTER: {
       const int NUMBER = NEWTYPE(T, TPOINTER);

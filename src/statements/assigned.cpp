@@ -27,15 +27,20 @@ std::int32_t WATCHED;  // locals numbered by WATCHLOCALS for this body
 void NUMBER(IDENTPTR P) {
   if (P == nullptr) return;
   NUMBER(P->LLINK);
-  P->LOCALNO = 0;
-  const STRUCTPTR LSP = P->IDTYPE;
-  if (P->KLASS == VARS && P->VKIND == ACTUAL && (P->USES & PARAMETER) == 0 && !P->OUTERUSE && P->DECLLINE > 0 &&
-      P->DUPS == nullptr && LSP != nullptr && LSP->FORM <= POWER && LSP->FORM != POINTER)
-    P->LOCALNO = ++WATCHED;
+  // Only a variable has a LOCALNO: a routine's record keeps its PFNAME there.
+  if (P->KLASS == VARS) {
+    P->LOCALNO = 0;
+    const STRUCTPTR LSP = P->IDTYPE;
+    if (P->VKIND == ACTUAL && (P->USES & PARAMETER) == 0 && !P->OUTERUSE && P->DECLLINE > 0 && P->DUPS == nullptr &&
+        LSP != nullptr && LSP->FORM <= POWER && LSP->FORM != POINTER)
+      P->LOCALNO = ++WATCHED;
+  }
   NUMBER(P->RLINK);
 }
 
-bool WATCHES(const IDENTIFIER* FCP) { return FCP->LOCALNO != 0 && FCP->VLEV == LEVEL && FCP->LOCALNO <= WATCHED; }
+bool WATCHES(const IDENTIFIER* FCP) {
+  return FCP->KLASS == VARS && FCP->LOCALNO != 0 && FCP->VLEV == LEVEL && FCP->LOCALNO <= WATCHED;
+}
 
 }  // namespace
 

@@ -110,8 +110,8 @@ std::string TYPETEXT(const TEXTS& T, STRUCTPTR LSP, int DEPTH, bool EXPAND) {
       return TEXT + ")";
     }
     case SUBRANGE:
-      if (LSP->STYPE == nullptr) return std::to_string(LSP->MIN.IVAL) + ".." + std::to_string(LSP->MAX.IVAL);
-      return VALUETEXT(LSP, LSP->MIN.IVAL) + ".." + VALUETEXT(LSP, LSP->MAX.IVAL);
+      if (LSP->STYPE == nullptr) return std::to_string(LSP->MIN) + ".." + std::to_string(LSP->MAX);
+      return VALUETEXT(LSP, LSP->MIN) + ".." + VALUETEXT(LSP, LSP->MAX);
     case POINTER:
       return LSP == NILPTR ? "nil" : "^" + TYPETEXT(T, LSP->STYPE, DEPTH + 1);
     case POWER:

@@ -23,7 +23,8 @@ namespace {  // this compiler's own helpers
 
 int HEIGHTOF(IDENTPTR P) { return P == nullptr ? 0 : P->HEIGHT; }
 
-void FIXHEIGHT(IDENTPTR P) { P->HEIGHT = 1 + std::max(HEIGHTOF(P->LLINK), HEIGHTOF(P->RLINK)); }
+// A tree of 2^32 nodes is less than 50 high: the height fits a byte.
+void FIXHEIGHT(IDENTPTR P) { P->HEIGHT = static_cast<std::uint8_t>(1 + std::max(HEIGHTOF(P->LLINK), HEIGHTOF(P->RLINK))); }
 
 IDENTPTR ROTATERIGHT(IDENTPTR P) {
   IDENTPTR L = P->LLINK;
@@ -254,8 +255,8 @@ void GETBOUNDS(STRUCTPTR FSP, std::int32_t& FMIN, std::int32_t& FMAX) {
   FMAX = 0;
   if (FSP == nullptr) return;
   if (FSP->FORM == SUBRANGE) {
-    FMIN = FSP->MIN.IVAL;
-    FMAX = FSP->MAX.IVAL;
+    FMIN = FSP->MIN;
+    FMAX = FSP->MAX;
   } else if (FSP == CHARPTR) {
     FMAX = 127;
   } else if (FSP == BOOLPTR) {

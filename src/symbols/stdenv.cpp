@@ -17,7 +17,7 @@ STRUCTPTR STDTYPE(int SIZE, STRUCTFORM FORM) {
 IDENTPTR STDID(const ALPHA& NAME, IDCLASS KLASS, STRUCTPTR IDTYPE) {
   IDENTPTR LCP = NEWIDENTIFIER();
   LCP->NAME = NAME;
-  LCP->KLASS = KLASS;
+  SETCLASS(LCP, KLASS);
   LCP->IDTYPE = IDTYPE;
   LCP->NEXT = nullptr;
   return LCP;
@@ -63,7 +63,7 @@ void ENTERSTNAMES() {
     const bool ISPROC = I <= 12;
     IDENTPTR LCP = STDID(NA[I], ISPROC ? PROC : FUNC, nullptr);
     LCP->PFDECKIND = STANDARD;
-    LCP->KEY = ISPROC ? I - 1 : I - 12;
+    LCP->KEY = static_cast<std::uint8_t>(ISPROC ? I - 1 : I - 12);
     ENTERID(LCP);
   }
 

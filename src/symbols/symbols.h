@@ -65,15 +65,18 @@ struct CONSTANT {
 };
 
 struct STRUCTURE {
-  ADDRRANGE SIZE = 0;
-  STRUCTFORM FORM = SCALAR;
   STRUCTPTR STYPE = nullptr;  // bound, element, pointed-to or related type by FORM
-  // SUBRANGE: the bounds
-  VALU MIN, MAX;
-  // ARRAYS: the index type (nil for a string constant's type)
-  STRUCTPTR INDEXTYPE = nullptr;
-  // SCALAR (declared): last constant; RECORDS: root of the field tree
-  IDENTPTR FSTFLD = nullptr;
+  // Each FORM has at most one of these: ARRAYS the index type (nil for a
+  // string constant's type); SCALAR (declared) its last constant, RECORDS
+  // the root of its field tree.
+  union {
+    IDENTPTR FSTFLD = nullptr;
+    STRUCTPTR INDEXTYPE;
+  };
+  ADDRRANGE SIZE = 0;
+  // SUBRANGE: the bounds, ordinal values
+  std::int32_t MIN = 0, MAX = 0;
+  STRUCTFORM FORM = SCALAR;
 };
 
 // What a lookup needs of a chain of namesakes, so that neither a lookup
@@ -88,7 +91,10 @@ struct DUPINFO {
 };
 
 // The fields are laid out so that no padding falls between them: what a
-// scope walk reads comes first, then the pointers, the values, and the flags.
+// scope walk reads comes first, then the pointers, the fields of one class
+// only, and the flags. A field of one class shares its bytes with those of
+// the others (the unions below): it is read and written only on a record
+// of its class, which SETCLASS gives that class's start values.
 struct IDENTIFIER {
   ALPHA NAME{};
   // The scope tree, ordered by name and kept balanced (HEIGHT) so that names
@@ -96,38 +102,69 @@ struct IDENTIFIER {
   // scope are not tree nodes: they hang off the first one through DUPLINK,
   // in declaration order; the first keeps their summary in DUPS.
   IDENTPTR LLINK = nullptr, RLINK = nullptr;
-  int HEIGHT = 1;
+  std::uint8_t HEIGHT = 1;
   IDCLASS KLASS = TYPES;
-  IDKIND VKIND = ACTUAL;         // VARS
-  DECLKIND PFDECKIND = STANDARD; // PROC, FUNC
+  std::uint8_t USES = 0;
+  union {
+    std::uint8_t VLEV = 0;  // VARS: static level, 0..MAXLEVEL
+    std::uint8_t PFLEV;     // PROC, FUNC: static level of its declaration
+  };
+  // Where the name was declared (line 0: a standard name), and what the
+  // warnings learn of its uses (USEBIT).
+  std::int32_t DECLLINE = 0;
   IDENTPTR DUPLINK = nullptr;
   DUPINFO* DUPS = nullptr;
   STRUCTPTR IDTYPE = nullptr;
   IDENTPTR NEXT = nullptr;
-  IDENTPTR PARAMSCOPE = nullptr;  // PROC, FUNC: root of its parameters' scope, reopened on completion
-  // KONST
-  VALU VALUES;
-  // VARS (VADDR also FIELD: the offset in its record)
-  LEVRANGE VLEV = 0;
-  ADDRRANGE VADDR = 0;
-  // PROC, FUNC: STANDARD ones by KEY; declared ones by the rest
-  int KEY = 0;
-  LEVRANGE PFLEV = 0;
-  std::int32_t PFNAME = 0;
-  // Where the name was declared (line 0: a standard name), and what the
-  // warnings learn of its uses (USEBIT).
-  std::int32_t DECLLINE = 0;
-  // -Wuninitialized: a local's number among its routine's watched ones
-  // (from 1; 0 when not watched), and whether an inner routine reaches it.
-  std::int32_t LOCALNO = 0;
-  bool OUTERUSE = false;
+  union {
+    VALU VALUES{};          // KONST
+    ADDRRANGE VADDR;        // VARS; FIELD: the offset in its record
+    IDENTPTR PARAMSCOPE;    // PROC, FUNC: root of its parameters' scope, reopened on completion
+  };
+  union {
+    // VARS, for -Wuninitialized: a local's number among its routine's
+    // watched ones (from 1; 0 when not watched).
+    std::int32_t LOCALNO = 0;
+    std::int32_t PFNAME;    // PROC, FUNC declared: the routine's number
+  };
   std::uint16_t DECLCOL = 0;
-  std::uint8_t USES = 0;
-  bool FORWDECL = false;
-  bool EXTERNL = false;
-  bool CALLED = false;  // a call of it has been compiled
-  bool OPEN = false;    // its block is being compiled: a frame of it is open
+  std::uint8_t KEY = 0;     // PROC, FUNC standard: which one
+  IDKIND VKIND : 1 = ACTUAL;          // VARS
+  DECLKIND PFDECKIND : 1 = STANDARD;  // PROC, FUNC
+  bool OUTERUSE : 1 = false;  // VARS: an inner routine reaches it (-Wuninitialized)
+  // PROC, FUNC
+  bool FORWDECL : 1 = false;
+  bool EXTERNL : 1 = false;
+  bool CALLED : 1 = false;  // a call of it has been compiled
+  bool OPEN : 1 = false;    // its block is being compiled: a frame of it is open
 };
+
+// Gives FCP the class KLASS and the start values of the fields only that
+// class has, so that none of them holds what another class left there.
+inline void SETCLASS(IDENTPTR FCP, IDCLASS KLASS) {
+  FCP->KLASS = KLASS;
+  switch (KLASS) {
+    case TYPES:
+      break;
+    case KONST:
+      FCP->VALUES = VALU{};
+      break;
+    case VARS:
+      FCP->VLEV = 0;
+      FCP->VADDR = 0;
+      FCP->LOCALNO = 0;
+      break;
+    case FIELD:
+      FCP->VADDR = 0;
+      break;
+    case PROC:
+    case FUNC:
+      FCP->PFLEV = 0;
+      FCP->PARAMSCOPE = nullptr;
+      FCP->PFNAME = 0;
+      break;
+  }
+}
 
 // The bits of IDENTIFIER::USES.
 enum USEBIT : std::uint8_t {

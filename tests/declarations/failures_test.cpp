@@ -57,8 +57,8 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
        "type t = 10..1;\nvar v: array[t] of integer;\n  w: integer;\n",
        {{2, 16, 102}, {3, 16, 102}},
        [](const COMPILATION& R) {
-         EXPECT_EQ(TYPEOF("t")->MIN.IVAL, 10);
-         EXPECT_EQ(TYPEOF("t")->MAX.IVAL, 1);
+         EXPECT_EQ(TYPEOF("t")->MIN, 10);
+         EXPECT_EQ(TYPEOF("t")->MAX, 1);
          EXPECT_EQ(TYPEOF("v")->SIZE, 0);
          EXPECT_EQ(NAMED("v")->VADDR, 6);
          EXPECT_EQ(NAMED("w")->VADDR, 8);
@@ -67,7 +67,7 @@ TEST(DeclarationFailureTest, ErrorsAndWhatFollows) {
       {"107: bounds of different types", "type t = 1..'z';\n", {{2, 17, 107}},
        [](const COMPILATION&) {
          EXPECT_EQ(TYPEOF("t")->STYPE, INTPTR);
-         EXPECT_EQ(TYPEOF("t")->MAX.IVAL, 122);
+         EXPECT_EQ(TYPEOF("t")->MAX, 122);
          EXPECT_EQ(TYPEOF("t")->SIZE, 2);
        }},
       // The string bound is dropped, so the upper bound's type differs too.

@@ -63,16 +63,16 @@ TEST(TypeLayoutTest, ArraySizes) {
   // Two index types: an array of arrays, each dimension with its own bounds.
   const STRUCTPTR A2 = TYPENAMED("a2");
   ASSERT_NE(A2->INDEXTYPE, nullptr);
-  EXPECT_EQ(A2->INDEXTYPE->MIN.IVAL, 1);
-  EXPECT_EQ(A2->INDEXTYPE->MAX.IVAL, 10);
+  EXPECT_EQ(A2->INDEXTYPE->MIN, 1);
+  EXPECT_EQ(A2->INDEXTYPE->MAX, 10);
   const STRUCTPTR ROW = A2->STYPE;
   ASSERT_NE(ROW, nullptr);
   EXPECT_EQ(ROW->FORM, ARRAYS);
   EXPECT_EQ(ROW->SIZE, 3);
   EXPECT_EQ(ROW->STYPE, CHARPTR);
   ASSERT_NE(ROW->INDEXTYPE, nullptr);
-  EXPECT_EQ(ROW->INDEXTYPE->MIN.IVAL, 1);
-  EXPECT_EQ(ROW->INDEXTYPE->MAX.IVAL, 3);
+  EXPECT_EQ(ROW->INDEXTYPE->MIN, 1);
+  EXPECT_EQ(ROW->INDEXTYPE->MAX, 3);
   EXPECT_EQ(TYPENAMED("a4")->INDEXTYPE, TYPENAMED("colour"));
 }
 
@@ -141,8 +141,8 @@ TEST(TypeLayoutTest, SubrangeSizeFollowsHowTheLowerBoundIsWritten) {
     EXPECT_EQ(T->FORM, SUBRANGE);
     EXPECT_EQ(T->SIZE, C.SIZE);
     EXPECT_EQ(T->STYPE, *C.BASE);
-    EXPECT_EQ(T->MIN.IVAL, C.MIN);
-    EXPECT_EQ(T->MAX.IVAL, C.MAX);
+    EXPECT_EQ(T->MIN, C.MIN);
+    EXPECT_EQ(T->MAX, C.MAX);
   }
 }
 

@@ -69,4 +69,35 @@ TEST(VariableAccessTest, IndexListEqualsChainedIndices) {
   EXPECT_EQ(LIST, CHAIN);
 }
 
+// Fourteen routines nested one in the next leave no scope for a record in
+// the innermost one (172): its fields join the routine's own scope, among
+// names of every class. A field selected there has its offset; a constant's
+// name has none, whatever its value. r, 4 bytes, is at 10 on level 12; b,
+// the last of its group, at offset 0, a at 2.
+TEST(VariableAccessTest, SelectionInARecordWithoutAScopeOfItsOwn) {
+  const struct {
+    const char* SELECTED;
+    const char* CODE;
+  } CASES[] = {
+      {"a", "10 0A B4 00 02 01 9E"},
+      {"b", "10 0A 01 9E"},
+      {"k", "10 0A 01 9E"},
+  };
+  for (const auto& C : CASES) {
+    SCOPED_TRACE(C.SELECTED);
+    std::string TEXT = "program p;\n";
+    for (int I = 1; I <= 14; ++I) TEXT += "procedure p" + std::to_string(I) + ";\n";
+    TEXT += "const k = 5;\nvar r: record a, b: integer end;\nbegin\n  r." + std::string(C.SELECTED) + " := 1\nend;\n";
+    for (int I = 1; I <= 13; ++I) TEXT += "begin end;\n";
+    TEXT += "begin end.\n";
+    const COMPILATION R = COMPILETEXT(TEXT);
+    std::vector<int> ERRORS;
+    for (const DIAGNOSTIC& D : R.DIAGNOSTICS) ERRORS.push_back(D.NUMBER);
+    EXPECT_EQ(ERRORS, (std::vector<int>{173, 173, 173, 172}));
+    const std::vector<std::uint8_t> CODE = BYTESOF(R, 14);
+    ASSERT_GE(CODE.size(), 4u);
+    EXPECT_EQ(HEXOF(CODE, 3, CODE.size() - 1), C.CODE);
+  }
+}
+
 }  // namespace

@@ -328,15 +328,15 @@ TEST_F(SymbolTable, BoundsOfOrdinalTypes) {
   STRUCTPTR SUB = NEWSTRUCTURE();
   SUB->FORM = SUBRANGE;
   SUB->STYPE = INTPTR;
-  SUB->MIN.IVAL = -5;
-  SUB->MAX.IVAL = 10;
+  SUB->MIN = -5;
+  SUB->MAX = 10;
   SUB->SIZE = INTSIZE;
 
   STRUCTPTR LETTERS = NEWSTRUCTURE();
   LETTERS->FORM = SUBRANGE;
   LETTERS->STYPE = CHARPTR;
-  LETTERS->MIN.IVAL = 'a';
-  LETTERS->MAX.IVAL = 'z';
+  LETTERS->MIN = 'a';
+  LETTERS->MAX = 'z';
 
   // (red, green, blue): chained from the last to the first.
   STRUCTPTR COLOUR = NEWSTRUCTURE();

@@ -20,7 +20,7 @@ inline void SETID(const std::string& TEXT) { ID = PADDED(TEXT); }
 inline IDENTPTR MAKEID(const std::string& TEXT, IDCLASS KLASS, STRUCTPTR TYPE = nullptr) {
   IDENTPTR P = NEWIDENTIFIER();
   P->NAME = PADDED(TEXT);
-  P->KLASS = KLASS;
+  SETCLASS(P, KLASS);
   P->IDTYPE = TYPE;
   return P;
 }
