@@ -3,7 +3,8 @@
 // error line, status, step count and opcode counts. The first byte chooses
 // what the rest is (object-file text as it stands, a source, or a source of
 // the language's tokens), the memory's size and the step limit, so that
-// runs end on the limit inside straight runs and on overflows too.
+// runs end on the limit inside straight runs and on overflows too; a run
+// that ends before its limit is run again without one, counted and not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,19 @@ std::string COMPARE(const std::string& OBJECTTEXT, int CHOICE) {
   if (FAST.REPORT.STEPS != PLAIN.REPORT.STEPS) return "the step count differs";
   if (FAST.REPORT.OPCODES != PLAIN.REPORT.OPCODES) return "the opcode counts differ";
   if (FAST.REPORT.STDPROCS != PLAIN.REPORT.STDPROCS) return "the standard procedure counts differ";
+  // A run that ended before the limit runs the same without one: the fast
+  // form's loops without a budget, counted and uncounted.
+  if (PLAIN.REPORT.STEPS >= OPTIONS.STEPS) return "";
+  OPTIONS.PLAIN = false;
+  OPTIONS.STEPS = 0;
+  for (const bool COUNTS : {true, false}) {
+    OPTIONS.COUNTS = COUNTS;
+    const OUTCOME FREE = RUN(IMAGE, OPTIONS);
+    if (FREE.OUTPUT != PLAIN.OUTPUT) return "the output differs without a limit";
+    if (FREE.ERRORS != PLAIN.ERRORS) return "the error lines differ without a limit: " + FREE.ERRORS + " | " + PLAIN.ERRORS;
+    if (FREE.REPORT.STATUS != PLAIN.REPORT.STATUS) return "the status differs without a limit";
+    if (COUNTS && FREE.REPORT.OPCODES != PLAIN.REPORT.OPCODES) return "the opcode counts differ without a limit";
+  }
   return "";
 }
 

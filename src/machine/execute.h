@@ -15,8 +15,9 @@ ENDING EXECUTEPROGRAM(bool WATCH);
 // it, nothing counted and no budget spent: ENDSTEP, or how the run ended.
 ENDING EXECUTESTEP();
 // The same run on the fast form of the code (fastform.cpp): the counts, the
-// budget, the output and every error as EXECUTEPROGRAM(false) gives them.
-ENDING EXECUTEFAST();
+// budget, the output and every error as EXECUTEPROGRAM(false) gives them;
+// without COUNTS and without a step limit, nothing is counted.
+ENDING EXECUTEFAST(bool COUNTS = true);
 
 // RET from a call (the main program's return ends a loop instead): the
 // caller's registers, marks and selected file come back, for both loops.

@@ -51,7 +51,7 @@ namespace {
   X(LEQTJP) X(EQUTJP) X(LDCLESFJP) X(LDCLEQFJP) X(LDCEQUFJP) X(LDCLESTJP) X(LDCLEQTJP) X(LDCEQUTJP)         \
   X(SUMSTOREJ) X(ELEMLOADBFJP) X(ELEMLOADBK) X(BYTEEQKORFJP) X(VARINSETFJP) X(CALLNONE) X(CALLCONST)        \
   X(CALLVAR) X(CALLVARPLUSK) X(CALLVARMINUSK) X(FCALLNONE) X(FCALLCONST) X(FCALLVAR) X(FCALLVARPLUSK)       \
-  X(FCALLVARMINUSK) X(VARTIMESK) X(VARDIVK) X(VARREMK) X(SUMREMSTORE)
+  X(FCALLVARMINUSK) X(VARTIMESK) X(VARDIVK) X(VARREMK) X(SUMREMSTORE) X(ADDSTORERET) X(MOVEVARRET)
 
 #define VM_ENUM(NAME) F_##NAME,
 enum FASTOP : std::uint8_t { VM_FASTOPS(VM_ENUM) NFASTOPS };
@@ -512,6 +512,12 @@ void MAKEFORM() {
   }
   for (SLOT& S : FORM)
     if (!RETARGET(S)) S.OP = F_SLOW;
+  // A function's last store, then its return: the return runs at once.
+  for (std::size_t K = 0; K + 1 < FORM.size(); ++K) {
+    SLOT& S = FORM[K];
+    if (S.OP == F_ADDSTORE && FORM[K + 1].OP == F_RETN) S.OP = F_ADDSTORERET;
+    if (S.OP == F_MOVEVARJ && FORM[static_cast<std::uint16_t>(S.B)].OP == F_RETN) S.OP = F_MOVEVARRET;
+  }
   FORMCOUNTS.assign(FORM.size(), 0);
 }
 
@@ -627,8 +633,13 @@ int ENDSLOT;
     LAST = (T);        \
     S = SL + LAST;     \
     VM_SPEND();        \
-    CT[LAST] += 1;     \
+    VM_COUNT();        \
     VM_DISPATCH();     \
+  } while (0)
+// An entry at LAST, counted when the run's counts are wanted.
+#define VM_COUNT()                         \
+  do {                                     \
+    if constexpr (COUNTED) CT[LAST] += 1;  \
   } while (0)
 // The budget pays the straight run entered at S; a run without a step limit
 // has nothing to spend.
@@ -712,7 +723,7 @@ int ENDSLOT;
 #pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wunused-label"
 #endif
-template <bool LIMITED>
+template <bool LIMITED, bool COUNTED>
 VM_LOOPATTRIBUTES ENDING FASTLOOP() {
 #if VM_THREADED
 #define VM_LABEL(NAME) &&L_##NAME,
@@ -1034,7 +1045,7 @@ dispatch:
     LAST = S->A;
     S = SL + LAST;
     VM_SPEND();
-    CT[LAST] += 1;
+    VM_COUNT();
     if (S->OP == F_ENTR) {
       const VMREG BOTTOM = B - MARKSIZE - S->A;
       if (BOTTOM <= SP && BOTTOM >= LIMIT) {
@@ -1051,6 +1062,7 @@ dispatch:
     VM_NEXT();
   }
   VM_OP(RETN) {
+  retn:
     if (DEPTH == 0) {
       VM_SAVEAT(VM_ADDRESS() + 1);
       ENDSLOT = S->AT;
@@ -1134,15 +1146,19 @@ dispatch:
     PUTWORD(M, B - S->B, R);
     VM_NEXT();
   }
-  VM_OP(ADDSTORE) {
-    // ADI, then STOW C.
-    VM_ITEMS(4);
-    const int V = WORDAT(M, SP + 2) + WORDAT(M, SP);
-    PUTWORD(M, SP + 2, V);
-    PUTWORD(M, B - S->C, V);
-    SP += 4;
-    VM_NEXT();
+  // ADI, then STOW C; and the same followed by RET.
+#define VM_ADDSTOREBODY(NAME, THEN)                    \
+  VM_OP(NAME) {                                        \
+    VM_ITEMS(4);                                       \
+    const int V = WORDAT(M, SP + 2) + WORDAT(M, SP);   \
+    PUTWORD(M, SP + 2, V);                             \
+    PUTWORD(M, B - S->C, V);                           \
+    SP += 4;                                           \
+    THEN;                                              \
   }
+  VM_ADDSTOREBODY(ADDSTORE, VM_NEXT())
+  VM_ADDSTOREBODY(ADDSTORERET, S += 1; goto retn)
+#undef VM_ADDSTOREBODY
   VM_OP(LDCREMSTORE) {
     // LDC A, MOD, STOW C.
     VM_ROOM(2);
@@ -1192,6 +1208,8 @@ dispatch:
   }
   VM_MOVEVARBODY(MOVEVAR, VM_NEXT())
   VM_MOVEVARBODY(MOVEVARJ, VM_ENTER(static_cast<std::uint16_t>(S->B)))
+  // The UJP's target is a RET: it is entered and run at once.
+  VM_MOVEVARBODY(MOVEVARRET, LAST = static_cast<std::uint16_t>(S->B); S = SL + LAST; VM_SPEND(); VM_COUNT(); goto retn)
 #undef VM_MOVEVARBODY
 
   VM_OP(LOADFIELD) {
@@ -1575,6 +1593,7 @@ exhausted:
 #undef VM_NEXT
 #undef VM_ENTER
 #undef VM_SPEND
+#undef VM_COUNT
 #undef VM_UNLESS
 #undef VM_READABLE
 #undef VM_WRITABLE
@@ -1590,16 +1609,21 @@ exhausted:
 
 }  // namespace
 
-ENDING EXECUTEFAST() {
+ENDING EXECUTEFAST(bool COUNTS) {
   MAKEFORM();
   LASTENTRY = -1;
   ENDSLOT = -1;
+  // A step limit needs the counts: the plain loop that takes over where the
+  // budget ends counts from there.
+  if (REG.BUDGET != UNLIMITED) COUNTS = true;
   try {
-    const ENDING E = REG.BUDGET == UNLIMITED ? FASTLOOP<false>() : FASTLOOP<true>();
-    COUNTENTRIES(LASTENTRY, ENDSLOT);
+    const ENDING E = REG.BUDGET != UNLIMITED ? FASTLOOP<true, true>()
+                     : COUNTS                ? FASTLOOP<false, true>()
+                                             : FASTLOOP<false, false>();
+    if (COUNTS) COUNTENTRIES(LASTENTRY, ENDSLOT);
     return E;
   } catch (const MACHINEFAULT& F) {
-    COUNTENTRIES(LASTENTRY, F.ADDRESS - CODEBASE);
+    if (COUNTS) COUNTENTRIES(LASTENTRY, F.ADDRESS - CODEBASE);
     throw;
   }
 }

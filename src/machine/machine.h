@@ -36,6 +36,9 @@ struct RUNOPTIONS {
   // the reference the fast form is held to. Tracing and profiling use it
   // always.
   bool PLAIN = false;
+  // Counts every instruction run, for the report's STEPS and OPCODES; a
+  // caller that reads neither may leave the fast form uncounted.
+  bool COUNTS = true;
 };
 
 // The standard files of a run. input and keyboard read the descriptor INFD,

@@ -149,6 +149,7 @@ int main(int ARGC, char** ARGV) {
     return RUNENDED;
   }
   RUNOPTIONS OPTIONS;
+  OPTIONS.COUNTS = false;  // nothing here reports them
   OPTIONS.TRACE = HASOPTION(LINE, "--trace");
   OPTIONS.PROFILE = HASOPTION(LINE, "--profile");
   if (HASOPTION(LINE, "--steps")) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/running.h"
 
@@ -49,6 +51,36 @@ TEST(BenchmarkPrograms, PrintWhatTheirLuaTwinsPrint) {
     EXPECT_EQ(FAST.REPORT.STEPS, PLAIN.REPORT.STEPS) << C.NAME;
     EXPECT_EQ(FAST.REPORT.OPCODES, PLAIN.REPORT.OPCODES) << C.NAME;
     EXPECT_EQ(FAST.REPORT.STDPROCS, PLAIN.REPORT.STDPROCS) << C.NAME;
+  }
+}
+
+// korvalen-run leaves the fast form uncounted: the same lines, statuses and
+// error messages as a counted run, a run-time error inside a call included.
+TEST(BenchmarkPrograms, AnUncountedRunEndsAsACountedOne) {
+  std::vector<std::pair<std::string, std::string>> PROGRAMS;
+  for (const BENCHCASE& C : CASES) PROGRAMS.emplace_back(C.NAME, SOURCEOF(C.NAME));
+  PROGRAMS.emplace_back("divide",
+                        "program divide(output);\n"
+                        "var k: integer;\n"
+                        "function f(n: integer): integer; begin f := 10 div n end;\n"
+                        "begin\n"
+                        "  for k := 2 downto 0 do writeln(f(k))\n"
+                        "end.\n");
+  for (const auto& [NAME, SOURCE] : PROGRAMS) {
+    RUNOPTIONS COUNTED = TESTOPTIONS();
+    COUNTED.STEPS = 0;
+    RUNOPTIONS UNCOUNTED = COUNTED;
+    UNCOUNTED.COUNTS = false;
+    const PROGRAMRUN A = RUNSOURCE(SOURCE, "3\n", NAME + ".pas", COUNTED);
+    const PROGRAMRUN B = RUNSOURCE(SOURCE, "3\n", NAME + ".pas", UNCOUNTED);
+    EXPECT_EQ(B.OUTPUT, A.OUTPUT) << NAME;
+    EXPECT_EQ(B.REPORT.STATUS, A.REPORT.STATUS) << NAME;
+    EXPECT_EQ(B.REPORT.MESSAGE, A.REPORT.MESSAGE) << NAME;
+    EXPECT_EQ(B.REPORT.CALLERS, A.REPORT.CALLERS) << NAME;
+    if (NAME == "divide") {
+      EXPECT_EQ(B.OUTPUT, "     5\n    10\n") << NAME;
+      EXPECT_EQ(B.REPORT.STATUS, RUNFAILED) << NAME;
+    }
   }
 }
 
