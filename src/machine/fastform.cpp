@@ -630,11 +630,16 @@ int ENDSLOT;
   } while (0)
 #define VM_ENTER(T)    \
   do {                 \
-    LAST = (T);        \
-    S = SL + LAST;     \
+    S = SL + (T);      \
+    VM_LAST();         \
     VM_SPEND();        \
     VM_COUNT();        \
     VM_DISPATCH();     \
+  } while (0)
+// The entry just made, at S, kept for the counts: an uncounted run has none.
+#define VM_LAST()                                                \
+  do {                                                           \
+    if constexpr (COUNTED) LAST = static_cast<int>(S - SL);      \
   } while (0)
 // An entry at LAST, counted when the run's counts are wanted.
 #define VM_COUNT()                         \
@@ -1001,6 +1006,25 @@ dispatch:
     MARKBASE = MARKCOUNT;                                                                                 \
     goto entry;                                                                                           \
   } while (0)
+  // RET at S: the main program's ends the loop; another's goes back to the
+  // operation after its call. Each operation that returns has its own copy,
+  // so that the jump back is foreseen from where it is made.
+#define VM_RETURN()                                                             \
+  do {                                                                          \
+    if (DEPTH == 0) {                                                           \
+      VM_SAVEAT(VM_ADDRESS() + 1);                                              \
+      ENDSLOT = S->AT;                                                          \
+      LASTENTRY = LAST;                                                         \
+      return ENDRETURN;                                                         \
+    }                                                                           \
+    const int RESUMEAT = CALLS[static_cast<std::size_t>(DEPTH - 1)].RESUMEAT;   \
+    int TO;                                                                     \
+    RETURN(TO, SP, B, FLOOR, LEVEL, DEPTH);                                     \
+    if (RESUMEAT != 0) VM_ENTER(RESUMEAT - 1);                                  \
+    WHERE = TO - CODEBASE;                                                      \
+    ENTERING = true;                                                            \
+    goto resume;                                                                \
+  } while (0)
   VM_OP(CALL) {
     // CUP to a routine with an entry (A, its slot).
     VM_UNLESS(MARKCOUNT > MARKBASE && DEPTH < MAXCALLS);
@@ -1042,8 +1066,8 @@ dispatch:
 #undef VM_CALLTO
   {
   entry:
-    LAST = S->A;
-    S = SL + LAST;
+    S = SL + S->A;
+    VM_LAST();
     VM_SPEND();
     VM_COUNT();
     if (S->OP == F_ENTR) {
@@ -1061,22 +1085,7 @@ dispatch:
     SP = FLOOR = BOTTOM;
     VM_NEXT();
   }
-  VM_OP(RETN) {
-  retn:
-    if (DEPTH == 0) {
-      VM_SAVEAT(VM_ADDRESS() + 1);
-      ENDSLOT = S->AT;
-      LASTENTRY = LAST;
-      return ENDRETURN;
-    }
-    const int RESUMEAT = CALLS[static_cast<std::size_t>(DEPTH - 1)].RESUMEAT;
-    int TO;
-    RETURN(TO, SP, B, FLOOR, LEVEL, DEPTH);
-    if (RESUMEAT != 0) VM_ENTER(RESUMEAT - 1);
-    WHERE = TO - CODEBASE;
-    ENTERING = true;
-    goto resume;
-  }
+  VM_OP(RETN) { VM_RETURN(); }
   VM_OP(CSPR) {
     VM_SAVEAT(VM_ADDRESS() + 2);
     ENDSLOT = S->AT;
@@ -1157,7 +1166,7 @@ dispatch:
     THEN;                                              \
   }
   VM_ADDSTOREBODY(ADDSTORE, VM_NEXT())
-  VM_ADDSTOREBODY(ADDSTORERET, S += 1; goto retn)
+  VM_ADDSTOREBODY(ADDSTORERET, S += 1; VM_RETURN())
 #undef VM_ADDSTOREBODY
   VM_OP(LDCREMSTORE) {
     // LDC A, MOD, STOW C.
@@ -1209,7 +1218,7 @@ dispatch:
   VM_MOVEVARBODY(MOVEVAR, VM_NEXT())
   VM_MOVEVARBODY(MOVEVARJ, VM_ENTER(static_cast<std::uint16_t>(S->B)))
   // The UJP's target is a RET: it is entered and run at once.
-  VM_MOVEVARBODY(MOVEVARRET, LAST = static_cast<std::uint16_t>(S->B); S = SL + LAST; VM_SPEND(); VM_COUNT(); goto retn)
+  VM_MOVEVARBODY(MOVEVARRET, S = SL + static_cast<std::uint16_t>(S->B); VM_LAST(); VM_SPEND(); VM_COUNT(); VM_RETURN())
 #undef VM_MOVEVARBODY
 
   VM_OP(LOADFIELD) {
@@ -1594,6 +1603,8 @@ exhausted:
 #undef VM_ENTER
 #undef VM_SPEND
 #undef VM_COUNT
+#undef VM_LAST
+#undef VM_RETURN
 #undef VM_UNLESS
 #undef VM_READABLE
 #undef VM_WRITABLE
