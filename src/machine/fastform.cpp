@@ -543,47 +543,8 @@ void COUNTENTRIES(int LAST, int ENDED) {
 }
 
 // The loop keeps its registers and addresses as wide as a host pointer, so
-// that indexing the memory by them needs no widening on every access; the
-// accessors of state.h are repeated for such addresses.
+// that indexing the memory by them needs no widening.
 using VMREG = std::ptrdiff_t;
-using ::ADDRESSAT, ::WORDAT, ::PUTWORD, ::SETAT, ::PUTSET, ::PUSHWORD, ::POPWORD, ::PUSHSET;
-inline int ADDRESSAT(const std::uint8_t* M, VMREG A) {
-  std::uint16_t W;
-  std::memcpy(&W, M + A, sizeof W);
-  if constexpr (std::endian::native != std::endian::little) W = static_cast<std::uint16_t>(W >> 8 | W << 8);
-  return W;
-}
-inline int WORDAT(const std::uint8_t* M, VMREG A) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(ADDRESSAT(M, A)));
-}
-inline void PUTWORD(std::uint8_t* M, VMREG A, int V) {
-  auto W = static_cast<std::uint16_t>(V);
-  if constexpr (std::endian::native != std::endian::little) W = static_cast<std::uint16_t>(W >> 8 | W << 8);
-  std::memcpy(M + A, &W, sizeof W);
-}
-inline std::uint64_t SETAT(const std::uint8_t* M, VMREG A) {
-  std::uint64_t S;
-  std::memcpy(&S, M + A, sizeof S);
-  if constexpr (std::endian::native != std::endian::little) S = __builtin_bswap64(S);
-  return S;
-}
-inline void PUTSET(std::uint8_t* M, VMREG A, std::uint64_t S) {
-  if constexpr (std::endian::native != std::endian::little) S = __builtin_bswap64(S);
-  std::memcpy(M + A, &S, sizeof S);
-}
-inline void PUSHWORD(std::uint8_t* M, VMREG& SP, int V) {
-  SP -= 2;
-  PUTWORD(M, SP, V);
-}
-inline int POPWORD(const std::uint8_t* M, VMREG& SP) {
-  const int V = WORDAT(M, SP);
-  SP += 2;
-  return V;
-}
-inline void PUSHSET(std::uint8_t* M, VMREG& SP, std::uint64_t S) {
-  SP -= 8;
-  PUTSET(M, SP, S);
-}
 
 // Where the fast loop stopped: the entry it ran in (-1 once the plain loop
 // took over) and the slot of the instruction that ended the run.

@@ -120,8 +120,10 @@ struct MACHINEFAULT {
 // Values in memory: little-endian 16-bit words, read signed, and sets. On a
 // little-endian host a word moves as one 2-byte access and a set as one
 // 8-byte access: an item pushed by byte stores and popped by a wider load
-// would wait for the stores to reach the cache.
-inline int ADDRESSAT(const std::uint8_t* M, int A) {
+// would wait for the stores to reach the cache. ADDR is the plain loop's int
+// or the fast loop's pointer-sized register.
+template <class ADDR>
+inline int ADDRESSAT(const std::uint8_t* M, ADDR A) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint16_t W;
     std::memcpy(&W, M + A, sizeof W);
@@ -130,10 +132,12 @@ inline int ADDRESSAT(const std::uint8_t* M, int A) {
     return M[A] | M[A + 1] << 8;
   }
 }
-inline int WORDAT(const std::uint8_t* M, int A) {
+template <class ADDR>
+inline int WORDAT(const std::uint8_t* M, ADDR A) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(ADDRESSAT(M, A)));
 }
-inline void PUTWORD(std::uint8_t* M, int A, int V) {
+template <class ADDR>
+inline void PUTWORD(std::uint8_t* M, ADDR A, int V) {
   if constexpr (std::endian::native == std::endian::little) {
     const auto W = static_cast<std::uint16_t>(V);
     std::memcpy(M + A, &W, sizeof W);
@@ -142,7 +146,8 @@ inline void PUTWORD(std::uint8_t* M, int A, int V) {
     M[A + 1] = static_cast<std::uint8_t>(V >> 8);
   }
 }
-inline std::uint64_t SETAT(const std::uint8_t* M, int A) {
+template <class ADDR>
+inline std::uint64_t SETAT(const std::uint8_t* M, ADDR A) {
   std::uint64_t S = 0;
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(&S, M + A, sizeof S);
@@ -151,7 +156,8 @@ inline std::uint64_t SETAT(const std::uint8_t* M, int A) {
   }
   return S;
 }
-inline void PUTSET(std::uint8_t* M, int A, std::uint64_t S) {
+template <class ADDR>
+inline void PUTSET(std::uint8_t* M, ADDR A, std::uint64_t S) {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(M + A, &S, sizeof S);
   } else {
@@ -195,21 +201,25 @@ inline void NEEDITEMS(int AT, int N, int SP, int FLOOR) {
 
 // Items on and off the stack at SP, once the rules allow it: a word, an
 // address (the word unsigned), a set.
-inline void PUSHWORD(std::uint8_t* M, int& SP, int V) {
+template <class ADDR>
+inline void PUSHWORD(std::uint8_t* M, ADDR& SP, int V) {
   SP -= 2;
   PUTWORD(M, SP, V);
 }
-inline int POPWORD(const std::uint8_t* M, int& SP) {
+template <class ADDR>
+inline int POPWORD(const std::uint8_t* M, ADDR& SP) {
   const int V = WORDAT(M, SP);
   SP += 2;
   return V;
 }
-inline int POPADDRESS(const std::uint8_t* M, int& SP) {
+template <class ADDR>
+inline int POPADDRESS(const std::uint8_t* M, ADDR& SP) {
   const int A = ADDRESSAT(M, SP);
   SP += 2;
   return A;
 }
-inline void PUSHSET(std::uint8_t* M, int& SP, std::uint64_t S) {
+template <class ADDR>
+inline void PUSHSET(std::uint8_t* M, ADDR& SP, std::uint64_t S) {
   SP -= 8;
   PUTSET(M, SP, S);
 }
