@@ -1,31 +1,33 @@
-// The fast form of the code: made once per run from the loaded bytes, one
-// slot for every code address (a jump may land inside an instruction, and
-// from there the bytes read as another one), with the operands as native
-// integers, jump targets as slot numbers, and the frequent sequences fused
-// into one operation. The code cannot change while it runs (no store reaches
-// it), so the form stays true to the bytes.
+// The fast form of the code: made once per run from the loaded bytes, with
+// the operands as native integers, jump targets as the operations they land
+// on, and the frequent sequences fused into one operation. Every code
+// address is decoded (a jump may land inside an instruction, and from there
+// the bytes read as another one); the form is the operations met walking the
+// code from its start, one after another, so the loop moves on without
+// reading where the next one lies. The code cannot change while it runs (no
+// store reaches it), so the form stays true to the bytes.
 //
 // What is proven once here is not checked again: jump targets in the code,
 // routine numbers with an entry, MSTF's result size. Everything else is
 // checked as the plain loop checks it, and whenever a check fails, or the
-// instruction is a rare one, the slot's first instruction runs in the plain
-// loop (EXECUTESTEP), which gives the error, its message and its address
-// exactly as a plain run does. A fused operation checks all its parts before
-// it changes anything, and writes the same bytes below the stack top as its
-// parts would: a later mark or frame can read them.
+// instruction is a rare one, the operation's first instruction runs in the
+// plain loop (EXECUTESTEP), which gives the error, its message and its
+// address exactly as a plain run does. A fused operation checks all its
+// parts before it changes anything, and writes the same bytes below the
+// stack top as its parts would: a later mark or frame can read them.
 //
 // Counting: the code between control transfers runs straight, so the loop
 // counts only entries, at each jump, call, return and branch; the step
 // budget is spent by the straight run at each entry. When a run ends, the
 // entries are walked to give OPCOUNTS per opcode as the plain loop counts
 // them. An entry whose straight run the budget cannot pay goes on in the
-// plain loop, which stops at the exact instruction.
+// plain loop, which stops at the exact instruction. A run nobody asks the
+// counts of counts nothing.
 #include <algorithm>
-#include <type_traits>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "machine/execute.h"
