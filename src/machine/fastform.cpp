@@ -221,29 +221,27 @@ class FUSER {
   }
   // A sequence may not run over a target: its parts past the first would
   // have no operation of their own to land on. The slot then stays single.
-  bool SET(FASTOP F, int END, int C = 0, int D = 0) const {
+  void SET(FASTOP F, int END, int C = 0, int D = 0) const {
     SLOT& S = SLOTS[static_cast<std::size_t>(I_)];
     const int LAST = std::min(END, NSLOTS);
     if (LAST > I_ + 1 && TARGETSBEFORE[static_cast<std::size_t>(LAST)] > TARGETSBEFORE[static_cast<std::size_t>(I_ + 1)]) {
       const std::uint16_t RUN = S.RUN;
       S = DECODEAT(I_);
       S.RUN = RUN;
-      return false;
+      return;
     }
     S.OP = F;
     S.LEN = static_cast<std::uint16_t>(END - I_);
     S.C = C;
     S.D = D;
-    return true;
   }
   // A store into the frame, and the UJP after it when there is one: its
   // target goes in B, which the first part (a frame word) does not use.
   void THEN(FASTOP PLAIN, FASTOP JUMPING, int END, int C = 0, int D = 0) const {
-    if (AT(END) != F_UJMP) {
-      SET(PLAIN, END, C, D);
-    } else if (SET(JUMPING, END, C, D)) {
-      SLOTS[static_cast<std::size_t>(I_)].B = static_cast<std::int16_t>(OF(END).A);
-    }
+    if (AT(END) != F_UJMP) return SET(PLAIN, END, C, D);
+    SET(JUMPING, END, C, D);
+    SLOT& S = SLOTS[static_cast<std::size_t>(I_)];
+    if (S.OP == JUMPING) S.B = static_cast<std::int16_t>(OF(END).A);
   }
   bool COMPARISON(int PART) const { return AT(PART) == F_LESI || AT(PART) == F_LEQI || AT(PART) == F_EQUI; }
   // The three comparisons in the order LES, LEQ, EQU.
@@ -268,34 +266,34 @@ void FUSE(int I) {
         return F.THEN(F_SETVAR, F_SETVARJ, F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
       if (F.COMPARISON(P2) && F.AT(F.AFTER(P2)) == F_FJMP) {
         const FASTOP OPS[] = {F_VARLESFJP, F_VARLEQFJP, F_VAREQUFJP};
-        return (void)F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
+        return F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
       }
       const int P3 = F.AFTER(P2);
       if (F.COMPARISON(P2) && F.AT(P3) == F_NOTB && F.AT(F.AFTER(P3)) == F_FJMP) {
         const FASTOP OPS[] = {F_VARLESTJP, F_VARLEQTJP, F_VAREQUTJP};
-        return (void)F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P3)), K, F.OF(F.AFTER(P3)).A);
+        return F.SET(OPS[FUSER::WHICH(F.AT(P2))], F.AFTER(F.AFTER(P3)), K, F.OF(F.AFTER(P3)).A);
       }
-      if (F.AT(P2) == F_ADD) return (void)F.SET(F_VARPLUSK, P3, K);
-      if (F.AT(P2) == F_SUB) return (void)F.SET(F_VARMINUSK, P3, K);
-      if (F.AT(P2) == F_MUL) return (void)F.SET(F_VARTIMESK, P3, K);
-      if (F.AT(P2) == F_DIV && K != 0) return (void)F.SET(F_VARDIVK, P3, K);
-      if (F.AT(P2) == F_REM && K != 0) return (void)F.SET(F_VARREMK, P3, K);
-      return (void)F.SET(F_VARLDC, P2, K);
+      if (F.AT(P2) == F_ADD) return F.SET(F_VARPLUSK, P3, K);
+      if (F.AT(P2) == F_SUB) return F.SET(F_VARMINUSK, P3, K);
+      if (F.AT(P2) == F_MUL) return F.SET(F_VARTIMESK, P3, K);
+      if (F.AT(P2) == F_DIV && K != 0) return F.SET(F_VARDIVK, P3, K);
+      if (F.AT(P2) == F_REM && K != 0) return F.SET(F_VARREMK, P3, K);
+      return F.SET(F_VARLDC, P2, K);
     }
     if (N1 == F_ADDK && NEXT < NSLOTS) {
       const int K = F.OF(NEXT).A, P2 = F.AFTER(NEXT);
       if (F.AT(P2) == F_STOW0) return F.THEN(F_BUMPVAR, F_BUMPVARJ, F.AFTER(P2), K, F.OF(P2).A);
       if (F.AT(P2) == F_INDW && F.AT(F.AFTER(P2)) == F_STOW0)
-        return (void)F.SET(F_FIELDTOVAR, F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
-      if (F.AT(P2) == F_INDW) return (void)F.SET(F_LOADFIELD, F.AFTER(P2), K);
+        return F.SET(F_FIELDTOVAR, F.AFTER(F.AFTER(P2)), K, F.OF(F.AFTER(P2)).A);
+      if (F.AT(P2) == F_INDW) return F.SET(F_LOADFIELD, F.AFTER(P2), K);
     }
-    if (N1 == F_INDW) return (void)F.SET(F_LOADFIELD, F.AFTER(NEXT), 0);
-    if (N1 == F_ADD) return (void)F.SET(F_VARADD, F.AFTER(NEXT));
+    if (N1 == F_INDW) return F.SET(F_LOADFIELD, F.AFTER(NEXT), 0);
+    if (N1 == F_ADD) return F.SET(F_VARADD, F.AFTER(NEXT));
     if (N1 == F_STOW0) return F.THEN(F_MOVEVAR, F_MOVEVARJ, F.AFTER(NEXT), F.OF(NEXT).A);
     // i in s, then FJP: a frame word, a frame set (LDA, INDP), INN.
     if (N1 == F_LDA0 && F.AT(F.AFTER(NEXT)) == F_INDS && F.AT(F.AFTER(F.AFTER(NEXT))) == F_SINN) {
       const int P3 = F.AFTER(F.AFTER(F.AFTER(NEXT)));
-      if (F.AT(P3) == F_FJMP) return (void)F.SET(F_VARINSETFJP, F.AFTER(P3), F.OF(NEXT).A, F.OF(P3).A);
+      if (F.AT(P3) == F_FJMP) return F.SET(F_VARINSETFJP, F.AFTER(P3), F.OF(NEXT).A, F.OF(P3).A);
     }
     int DISP2 = 0, NEXT2 = 0;
     if (F.FRAMEWORD(NEXT, DISP2, NEXT2)) {
@@ -304,12 +302,12 @@ void FUSE(int I) {
       const int K = F.AFTER(NEXT2), R = F.AFTER(K), STORE = F.AFTER(R);
       if (F.AT(NEXT2) == F_ADD && F.AT(K) == F_LDC && F.OF(K).A != 0 && F.AT(R) == F_REM && F.AT(STORE) == F_STOW0) {
         SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(STORE).A);
-        return (void)F.SET(F_SUMREMSTORE, F.AFTER(STORE), DISP2, F.OF(K).A);
+        return F.SET(F_SUMREMSTORE, F.AFTER(STORE), DISP2, F.OF(K).A);
       }
-      if (F.AT(NEXT2) == F_ADD) return (void)F.SET(F_VARSUM, F.AFTER(NEXT2), DISP2);
-      return (void)F.SET(F_VARVAR, NEXT2, DISP2);
+      if (F.AT(NEXT2) == F_ADD) return F.SET(F_VARSUM, F.AFTER(NEXT2), DISP2);
+      return F.SET(F_VARVAR, NEXT2, DISP2);
     }
-    if (S.BASEOP == F_LDA0) return (void)F.SET(F_WIDEINDW, NEXT);
+    if (S.BASEOP == F_LDA0) return F.SET(F_WIDEINDW, NEXT);
     return;
   }
   switch (S.BASEOP) {
@@ -318,20 +316,20 @@ void FUSE(int I) {
       if (F.AT(P1) == F_LDC && F.AT(F.AFTER(P1)) == F_EQUI) {
         const int END = F.AFTER(F.AFTER(P1));
         if (F.AT(END) == F_IORW && F.AT(F.AFTER(END)) == F_FJMP)
-          return (void)F.SET(F_BYTEEQKORFJP, F.AFTER(F.AFTER(END)), F.OF(P1).A, F.OF(F.AFTER(END)).A);
-        if (F.AT(END) == F_IORW) return (void)F.SET(F_BYTEEQKOR, F.AFTER(END), F.OF(P1).A);
-        return (void)F.SET(F_BYTEEQK, END, F.OF(P1).A);
+          return F.SET(F_BYTEEQKORFJP, F.AFTER(F.AFTER(END)), F.OF(P1).A, F.OF(F.AFTER(END)).A);
+        if (F.AT(END) == F_IORW) return F.SET(F_BYTEEQKOR, F.AFTER(END), F.OF(P1).A);
+        return F.SET(F_BYTEEQK, END, F.OF(P1).A);
       }
       break;
     case F_ADD:
-      if (F.AT(P1) == F_STOW0) return (void)F.SET(F_ADDSTORE, F.AFTER(P1), F.OF(P1).A);
+      if (F.AT(P1) == F_STOW0) return F.SET(F_ADDSTORE, F.AFTER(P1), F.OF(P1).A);
       break;
     case F_LDA0:
-      if (F.AT(P1) == F_INDS) return (void)F.SET(F_FRAMESET, F.AFTER(P1));
+      if (F.AT(P1) == F_INDS) return F.SET(F_FRAMESET, F.AFTER(P1));
       // s := t + [x]: LDA s, LDA t, INDP, a frame word x, SGS, UNI, STIP.
       if (F.AT(P1) == F_LDA0 && F.AT(F.AFTER(P1)) == F_INDS && F.FRAMEWORD(F.AFTER(F.AFTER(P1)), DISP, NEXT) &&
           F.AT(NEXT) == F_SGSE && F.AT(F.AFTER(NEXT)) == F_SUNI && F.AT(F.AFTER(F.AFTER(NEXT))) == F_STIS)
-        return (void)F.SET(F_SETINCLUDE, F.AFTER(F.AFTER(F.AFTER(NEXT))), F.OF(P1).A, DISP);
+        return F.SET(F_SETINCLUDE, F.AFTER(F.AFTER(F.AFTER(NEXT))), F.OF(P1).A, DISP);
       // An element's address: the array's, plus an index from the frame
       // moved by constants (LDC k ADI, INC, DEC), scaled (LDC m, MPI) and
       // added (LDAW a, LDAW i, INDW, DEC1, LDCS 2, MPI, ADI), then perhaps
@@ -361,49 +359,49 @@ void FUSE(int I) {
           const int END = F.AFTER(AT);
           if (F.AT(END) == F_INDB && F.AT(F.AFTER(END)) == F_FJMP) {
             SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(F.AFTER(END)).A);  // the target
-            return (void)F.SET(F_ELEMLOADBFJP, F.AFTER(F.AFTER(END)), DISP, K);
+            return F.SET(F_ELEMLOADBFJP, F.AFTER(F.AFTER(END)), DISP, K);
           }
-          if (F.AT(END) == F_INDB) return (void)F.SET(F_ELEMLOADB, F.AFTER(END), DISP, K);
+          if (F.AT(END) == F_INDB) return F.SET(F_ELEMLOADB, F.AFTER(END), DISP, K);
           const int STORE = F.AFTER(END);
           if (F.AT(END) == F_LDC && (F.AT(STORE) == F_STIB || F.AT(STORE) == F_STIW)) {
             SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(END).A);  // the value
-            return (void)F.SET(F.AT(STORE) == F_STIB ? F_ELEMSTOREKB : F_ELEMSTOREKW, F.AFTER(STORE), DISP, K);
+            return F.SET(F.AT(STORE) == F_STIB ? F_ELEMSTOREKB : F_ELEMSTOREKW, F.AFTER(STORE), DISP, K);
           }
-          return (void)F.SET(F_ELEMADDR, END, DISP, K);
+          return F.SET(F_ELEMADDR, END, DISP, K);
         }
         // Moved by LDC k and ADI, the last k stays below the index.
         if (F.AT(AT) == F_ADD && PUSHED && F.AT(F.AFTER(AT)) == F_INDB) {
           SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(LASTK);
-          return (void)F.SET(F_ELEMLOADBK, F.AFTER(F.AFTER(AT)), DISP, K);
+          return F.SET(F_ELEMLOADBK, F.AFTER(F.AFTER(AT)), DISP, K);
         }
         if (F.AT(AT) == F_LDC && F.AT(F.AFTER(AT)) == F_MUL && F.AT(F.AFTER(F.AFTER(AT))) == F_ADD) {
           const int END = F.AFTER(F.AFTER(F.AFTER(AT)));
           SLOTS[static_cast<std::size_t>(I)].B = static_cast<std::int16_t>(F.OF(AT).A);  // the scale
-          if (F.AT(END) == F_INDW) return (void)F.SET(F_ELEMLOAD, F.AFTER(END), DISP, K);
-          return (void)F.SET(F_ELEMSCALED, END, DISP, K);
+          if (F.AT(END) == F_INDW) return F.SET(F_ELEMLOAD, F.AFTER(END), DISP, K);
+          return F.SET(F_ELEMSCALED, END, DISP, K);
         }
       }
       break;
     case F_LDC: {
       const int N1 = F.AT(P1);
-      if (N1 == F_ADD) return (void)F.SET(F_LDCADD, F.AFTER(P1));
-      if (N1 == F_SUB) return (void)F.SET(F_LDCSUB, F.AFTER(P1));
-      if (N1 == F_MUL) return (void)F.SET(F_LDCMUL, F.AFTER(P1));
-      if (N1 == F_DIV) return (void)F.SET(F_LDCDIV, F.AFTER(P1));
+      if (N1 == F_ADD) return F.SET(F_LDCADD, F.AFTER(P1));
+      if (N1 == F_SUB) return F.SET(F_LDCSUB, F.AFTER(P1));
+      if (N1 == F_MUL) return F.SET(F_LDCMUL, F.AFTER(P1));
+      if (N1 == F_DIV) return F.SET(F_LDCDIV, F.AFTER(P1));
       if (N1 == F_REM && F.AT(F.AFTER(P1)) == F_STOW0)
-        return (void)F.SET(F_LDCREMSTORE, F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
-      if (N1 == F_REM) return (void)F.SET(F_LDCREM, F.AFTER(P1));
-      if (N1 == F_STIB) return (void)F.SET(F_STOREKB, F.AFTER(P1));
-      if (N1 == F_STIW) return (void)F.SET(F_STOREKW, F.AFTER(P1));
+        return F.SET(F_LDCREMSTORE, F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
+      if (N1 == F_REM) return F.SET(F_LDCREM, F.AFTER(P1));
+      if (N1 == F_STIB) return F.SET(F_STOREKB, F.AFTER(P1));
+      if (N1 == F_STIW) return F.SET(F_STOREKW, F.AFTER(P1));
       if (F.COMPARISON(P1)) {
         const int P2 = F.AFTER(P1);
         if (F.AT(P2) == F_FJMP) {
           const FASTOP OPS[] = {F_LDCLESFJP, F_LDCLEQFJP, F_LDCEQUFJP};
-          return (void)F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(P2), F.OF(P2).A);
+          return F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(P2), F.OF(P2).A);
         }
         if (F.AT(P2) == F_NOTB && F.AT(F.AFTER(P2)) == F_FJMP) {
           const FASTOP OPS[] = {F_LDCLESTJP, F_LDCLEQTJP, F_LDCEQUTJP};
-          return (void)F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(F.AFTER(P2)), F.OF(F.AFTER(P2)).A);
+          return F.SET(OPS[FUSER::WHICH(N1)], F.AFTER(F.AFTER(P2)), F.OF(F.AFTER(P2)).A);
         }
       }
       break;
@@ -435,11 +433,11 @@ void FUSE(int I) {
     case F_LESI: case F_LEQI: case F_EQUI:
       if (F.AT(P1) == F_FJMP) {
         const FASTOP OPS[] = {F_LESFJP, F_LEQFJP, F_EQUFJP};
-        return (void)F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(P1), F.OF(P1).A);
+        return F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(P1), F.OF(P1).A);
       }
       if (F.AT(P1) == F_NOTB && F.AT(F.AFTER(P1)) == F_FJMP) {
         const FASTOP OPS[] = {F_LESTJP, F_LEQTJP, F_EQUTJP};
-        return (void)F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
+        return F.SET(OPS[FUSER::WHICH(S.BASEOP)], F.AFTER(F.AFTER(P1)), F.OF(F.AFTER(P1)).A);
       }
       break;
     default:
