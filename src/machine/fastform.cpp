@@ -667,7 +667,7 @@ int ENDSLOT;
     PUTWORD(M, SP + 2, V);                               \
     SP += 4;                                             \
     if (V == 0) VM_ENTER(S->C);                          \
-    VM_ENTER(static_cast<int>(S - SL) + 1);         \
+    VM_ENTER(static_cast<int>(S - SL) + 1);              \
   }
 // The same against a constant pushed first (A), which stays below the top.
 #define VM_CONSTJUMP(NAME, TEST, INVERT)                  \
@@ -680,7 +680,7 @@ int ENDSLOT;
     PUTWORD(M, SP, V);                                    \
     SP += 2;                                              \
     if (V == 0) VM_ENTER(S->C);                           \
-    VM_ENTER(static_cast<int>(S - SL) + 1);          \
+    VM_ENTER(static_cast<int>(S - SL) + 1);               \
   }
 
 #if defined(__GNUC__)
@@ -1234,7 +1234,7 @@ dispatch:
     PUTWORD(M, SP - 4, R);                          \
     PUTWORD(M, SP - 2, V);                          \
     if (V == 0) VM_ENTER(S->D);                     \
-    VM_ENTER(static_cast<int>(S - SL) + 1);    \
+    VM_ENTER(static_cast<int>(S - SL) + 1);         \
   }
   VM_VARJUMP(VARLESFJP, L < R, 0)
   VM_VARJUMP(VARLEQFJP, L <= R, 0)
