@@ -97,7 +97,7 @@ VM_HELPER void CALL(int& PC, int& SP, int& B, int& FLOOR, int& LEVEL, int AT, bo
   if (SP > K.TOP) UNDERFLOWFAULT(AT);
   if (CALLDEPTH == MAXCALLS) FAULT(AT, "calls nested too deep");
   int& DISPLAYENTRY = LEVELBASE[static_cast<std::size_t>(K.LEVEL)];
-  CALLS[static_cast<std::size_t>(CALLDEPTH++)] = {PC, B, FLOOR, LEVEL, DISPLAYENTRY, MARKCOUNT, MARKBASE, CURRENTFILE};
+  CALLS[static_cast<std::size_t>(CALLDEPTH++)] = {PC, B, FLOOR, LEVEL, DISPLAYENTRY, MARKBASE, CURRENTFILE};
   LEVEL = K.LEVEL;
   B = K.TOP + MARKSIZE;
   DISPLAYENTRY = B;

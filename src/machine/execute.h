@@ -22,17 +22,20 @@ ENDING EXECUTEFAST(bool COUNTS = true);
 // RET from a call (the main program's return ends a loop instead): the
 // caller's registers, marks and selected file come back, for both loops.
 // REG is int in the plain loop, wider in the fast one, which also keeps the
-// call depth in a register of its own (DEPTH).
+// call depth, the pending marks and the selected file in registers of its
+// own.
 template <class REG>
-[[gnu::always_inline]] inline void RETURN(int& PC, REG& SP, REG& B, REG& FLOOR, REG& LEVEL, int& DEPTH = CALLDEPTH) {
+[[gnu::always_inline]] inline void RETURN(int& PC, REG& SP, REG& B, REG& FLOOR, REG& LEVEL, int& DEPTH = CALLDEPTH,
+                                          int& PENDING = MARKCOUNT, int& PENDINGBASE = MARKBASE,
+                                          int& SELECTED = CURRENTFILE) {
   const CALLRECORD& C = CALLS[static_cast<std::size_t>(--DEPTH)];
   SP = B;  // a function's result is the top item now
   LEVELBASE[static_cast<std::size_t>(LEVEL)] = C.SAVED;
   B = C.BASE;
   FLOOR = C.FLOOR;
   LEVEL = C.LEVEL;
-  MARKCOUNT = C.MARKS;
-  MARKBASE = C.MARKBASE;
-  CURRENTFILE = C.SELECTION;
+  PENDING = PENDINGBASE;  // the callee's marks not taken are dropped
+  PENDINGBASE = C.MARKBASE;
+  SELECTED = C.SELECTION;
   PC = C.RETURNPC;
 }

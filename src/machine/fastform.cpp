@@ -59,19 +59,26 @@ namespace {
 enum FASTOP : std::uint8_t { VM_FASTOPS(VM_ENUM) NFASTOPS };
 #undef VM_ENUM
 
-// One slot, 32 bytes on a host of 64-bit pointers (28 where they are 32). H is the code of its operation, threaded in when the
-// loop starts. A, B are the first instruction's operands (B a level
-// difference; in a fused operation whose first part does not use it, the
-// scale of an element's index, the value stored, or the target of a UJP
-// that ends the sequence), C, D the fused parts';
-// BLEN is the first instruction's length, LEN the operation's. RUN is the
-// number of instructions from here to the end of the straight run (a
-// transfer, or an instruction that always stops the run). AT is the slot's
-// code address. A constant (LDC) is kept as the word reads signed.
+// One slot, 32 bytes on a host of 64-bit pointers (28 where they are 32).
+// H is the code of its operation, threaded in when the loop starts. A, B
+// are the first instruction's operands (B a level difference; in a fused
+// operation whose first part does not use it, the scale of an element's
+// index, the value stored, or the target of a UJP that ends the sequence),
+// C, D the fused parts'. BLEN is the first instruction's length, LEN the
+// operation's; in FORM, where only LEN is asked for, RESUME takes BLEN's
+// place: the next operation's index plus one, the RESUMEAT of a call made
+// here. RUN is the number of instructions from here to the end of the
+// straight run (a transfer, or an instruction that always stops the run).
+// AT is the slot's code address. A constant (LDC) is kept as the word
+// reads signed.
 struct SLOT {
   const void* H;
   std::uint8_t OP, BASEOP;
-  std::uint16_t LEN, BLEN;
+  std::uint16_t LEN;
+  union {
+    std::uint16_t BLEN;    // in SLOTS
+    std::uint16_t RESUME;  // in FORM
+  };
   std::int16_t B;
   std::uint16_t RUN, AT;
   std::int32_t A, C, D;
@@ -509,6 +516,7 @@ void MAKEFORM() {
     FORMAT[static_cast<std::size_t>(I)] = static_cast<int>(FORM.size());
     FORM.push_back(SLOTS[static_cast<std::size_t>(I)]);
     FORM.back().AT = static_cast<std::uint16_t>(I);
+    FORM.back().RESUME = static_cast<std::uint16_t>(FORM.size() + 1);
   }
   for (SLOT& S : FORM)
     if (!RETARGET(S)) S.OP = F_SLOW;
@@ -559,12 +567,17 @@ int ENDSLOT;
 #define VM_LOOPATTRIBUTES
 #endif
 
-// The loop's registers and call depth as the plain loop and the standard
-// procedures see them, with PC the address of slot S, or of the instruction after it.
+// The loop's registers, call depth, marks and selected file as the plain
+// loop and the standard procedures see them, with PC the address of slot
+// S, or of the instruction after it; and the loop's own again once they
+// have run.
 #define VM_SAVEAT(PCVALUE)                                                                                    \
   (REG = REGISTERS{(PCVALUE), static_cast<int>(SP), static_cast<int>(B), static_cast<int>(FLOOR),            \
                    static_cast<int>(LEVEL), BUDGET},                                                         \
-   CALLDEPTH = DEPTH)
+   CALLDEPTH = DEPTH, MARKCOUNT = PENDING, MARKBASE = PENDINGBASE, CURRENTFILE = SELECTED)
+#define VM_RELOAD()                                                                                   \
+  (SP = REG.SP, B = REG.BASE, FLOOR = REG.FLOOR, LEVEL = REG.LEVEL, DEPTH = CALLDEPTH, PENDING = MARKCOUNT, \
+   PENDINGBASE = MARKBASE, SELECTED = CURRENTFILE, LIMIT = STACKLIMIT(HEAPTOP))
 #define VM_ADDRESS() (CODEBASE + static_cast<int>(S->AT))
 
 // Threaded code where the compiler takes labels as values (GCC, clang):
@@ -597,6 +610,16 @@ int ENDSLOT;
     VM_COUNT();        \
     VM_DISPATCH();     \
   } while (0)
+// An entry at the next operation in line: the fall-through of a jump,
+// which starts a straight run of its own.
+#define VM_ENTERNEXT() \
+  do {                 \
+    S += 1;            \
+    VM_LAST();         \
+    VM_SPEND();        \
+    VM_COUNT();        \
+    VM_DISPATCH();     \
+  } while (0)
 // The entry just made, at S, kept for the counts: an uncounted run has none.
 #define VM_LAST()                                                \
   do {                                                           \
@@ -623,11 +646,23 @@ int ENDSLOT;
   (((A) >= (SPNOW) && (A) + (N) <= MTOP) || ((A) >= HEAPBASE && (A) + (N) <= (HT)))
 // The heap top, from the stack's limit: one register less in the loop.
 #define VM_HEAPTOP (LIMIT - STACKRESERVE)
+// A register the compiler must take as it stands: left to itself, GCC keeps
+// for the entry the call's own B - MARKSIZE in memory, one more value live
+// in every call.
+#if defined(__GNUC__)
+#define VM_OPAQUE(R) asm("" : "+r"(R))
+#else
+#define VM_OPAQUE(R) (void)0
+#endif
 // A failed check: the slot's first instruction runs in the plain loop.
 #define VM_UNLESS(OK) \
   if (!(OK)) goto slow
 #define VM_ROOM(N) VM_UNLESS(ROOMFOR((N), SP, LIMIT))
 #define VM_ITEMS(N) VM_UNLESS(HOLDS((N), SP, FLOOR))
+// A callee's level LEVEL - LD + 1 that a mark may make: above the main
+// program's and on the display (LD < LEVEL, CALLEE < DISPLAYSIZE), in one
+// comparison.
+#define VM_ONDISPLAY(CALLEE) (static_cast<std::size_t>((CALLEE) - 2) < DISPLAYSIZE - 2)
 // The frame a level difference names.
 #define VM_OUTER(LD) (LEVELBASE[static_cast<std::size_t>(LEVEL - (LD))])
 
@@ -667,7 +702,7 @@ int ENDSLOT;
     PUTWORD(M, SP + 2, V);                               \
     SP += 4;                                             \
     if (V == 0) VM_ENTER(S->C);                          \
-    VM_ENTER(static_cast<int>(S - SL) + 1);              \
+    VM_ENTERNEXT();                                      \
   }
 // The same against a constant pushed first (A), which stays below the top.
 #define VM_CONSTJUMP(NAME, TEST, INVERT)                  \
@@ -680,7 +715,7 @@ int ENDSLOT;
     PUTWORD(M, SP, V);                                    \
     SP += 2;                                              \
     if (V == 0) VM_ENTER(S->C);                           \
-    VM_ENTER(static_cast<int>(S - SL) + 1);               \
+    VM_ENTERNEXT();                                       \
   }
 
 #if defined(__GNUC__)
@@ -708,7 +743,10 @@ VM_LOOPATTRIBUTES ENDING FASTLOOP() {
 #endif
   SLOT* S = SL;
   int LAST = -1;
-  int DEPTH = CALLDEPTH;  // CALLDEPTH, stored back whenever the registers are
+  // CALLDEPTH, MARKCOUNT, MARKBASE and CURRENTFILE, stored back whenever the
+  // registers are: in memory, they would be loaded and stored on every call
+  // and return.
+  int DEPTH = CALLDEPTH, PENDING = MARKCOUNT, PENDINGBASE = MARKBASE, SELECTED = CURRENTFILE;
   // A code address to go on from, in the form or in the plain loop, and
   // whether it is an entry.
   int WHERE = REG.PC - CODEBASE;
@@ -901,7 +939,7 @@ dispatch:
     VM_ITEMS(2);
     const int V = POPWORD(M, SP);
     if ((V & 1) == 0) VM_ENTER(S->A);
-    VM_ENTER(static_cast<int>(S - SL) + 1);
+    VM_ENTERNEXT();
   }
   VM_OP(UJMP) { VM_ENTER(S->A); }
   VM_OP(FORS) {
@@ -928,17 +966,17 @@ dispatch:
       VM_ENTER(S->A);
     }
     SP += 8;
-    VM_ENTER(static_cast<int>(S - SL) + 1);
+    VM_ENTERNEXT();
   }
 
   VM_OP(MARK) {
     // MST, MSTF: A the level difference, B the result's size (0 for MST).
     const VMREG CALLEE = LEVEL - S->A + 1;
-    VM_UNLESS(S->A < LEVEL && CALLEE < DISPLAYSIZE && MARKCOUNT < MAXCALLS);
+    VM_UNLESS(VM_ONDISPLAY(CALLEE) && PENDING < MAXCALLS);
     VM_ROOM(MARKSIZE + RESULTROOM);
     if (S->B != 0) PUSHWORD(M, SP, 0);
     SP -= MARKSIZE;
-    MARKS[static_cast<std::size_t>(MARKCOUNT++)] = {static_cast<int>(SP), static_cast<int>(CALLEE)};
+    MARKS[static_cast<std::size_t>(PENDING++)] = {static_cast<int>(SP), static_cast<int>(CALLEE)};
     VM_NEXT();
   }
   // V is a word of the frame (LODW, or LDA and INDW) at a displacement,
@@ -957,14 +995,20 @@ dispatch:
 #define VM_CALLTO(TOP, CALLEE)                                                                            \
   do {                                                                                                    \
     int& DISPLAYENTRY = LEVELBASE[static_cast<std::size_t>(CALLEE)];                                      \
-    CALLS[static_cast<std::size_t>(DEPTH++)] = {VM_ADDRESS() + S->LEN, static_cast<int>(B), static_cast<int>(FLOOR), \
-                                                    static_cast<int>(LEVEL), DISPLAYENTRY, MARKCOUNT, MARKBASE, CURRENTFILE,   \
-                                                    static_cast<int>(S - SL) + 2};                          \
+    CALLRECORD& C = CALLS[static_cast<std::size_t>(DEPTH++)];                                             \
+    C.RESUMEAT = S->RESUME;                                                                               \
+    C.RETURNPC = VM_ADDRESS() + S->LEN;                                                                   \
+    C.BASE = static_cast<int>(B);                                                                         \
+    C.FLOOR = static_cast<int>(FLOOR);                                                                    \
+    C.LEVEL = static_cast<int>(LEVEL);                                                                    \
+    C.SAVED = DISPLAYENTRY;                                                                               \
+    C.MARKBASE = PENDINGBASE;                                                                             \
+    C.SELECTION = SELECTED;                                                                               \
     LEVEL = (CALLEE);                                                                                     \
     B = (TOP) + MARKSIZE;                                                                                 \
     DISPLAYENTRY = B;                                                                                     \
     FLOOR = SP;                                                                                           \
-    MARKBASE = MARKCOUNT;                                                                                 \
+    PENDINGBASE = PENDING;                                                                                \
     goto entry;                                                                                           \
   } while (0)
   // RET at S: the main program's ends the loop; another's goes back to the
@@ -980,7 +1024,7 @@ dispatch:
     }                                                                           \
     const int RESUMEAT = CALLS[static_cast<std::size_t>(DEPTH - 1)].RESUMEAT;   \
     int TO;                                                                     \
-    RETURN(TO, SP, B, FLOOR, LEVEL, DEPTH);                                     \
+    RETURN(TO, SP, B, FLOOR, LEVEL, DEPTH, PENDING, PENDINGBASE, SELECTED);     \
     if (RESUMEAT != 0) VM_ENTER(RESUMEAT - 1);                                  \
     WHERE = TO - CODEBASE;                                                      \
     ENTERING = true;                                                            \
@@ -988,10 +1032,10 @@ dispatch:
   } while (0)
   VM_OP(CALL) {
     // CUP to a routine with an entry (A, its slot).
-    VM_UNLESS(MARKCOUNT > MARKBASE && DEPTH < MAXCALLS);
-    const MARKRECORD K = MARKS[static_cast<std::size_t>(MARKCOUNT - 1)];
+    VM_UNLESS(PENDING > PENDINGBASE && DEPTH < MAXCALLS);
+    const MARKRECORD K = MARKS[static_cast<std::size_t>(PENDING - 1)];
     VM_UNLESS(SP <= K.TOP);
-    --MARKCOUNT;
+    --PENDING;
     VM_CALLTO(K.TOP, K.LEVEL);
   }
   // MST or MSTF, the argument, CUP: the mark is made and taken at once, so
@@ -1000,8 +1044,7 @@ dispatch:
 #define VM_MARKCALL(NAME, FUNCTION, ROOM, CHECK, PUSH)                                                  \
   VM_OP(NAME) {                                                                                         \
     const VMREG CALLEE = LEVEL - S->B + 1;                                                                \
-    VM_UNLESS(S->B < LEVEL && CALLEE < DISPLAYSIZE && MARKCOUNT < MAXCALLS && MARKCOUNT + 1 > MARKBASE && \
-              DEPTH < MAXCALLS);                                                                        \
+    VM_UNLESS(VM_ONDISPLAY(CALLEE) && PENDING < MAXCALLS && PENDING + 1 > PENDINGBASE && DEPTH < MAXCALLS); \
     const VMREG TOP = SP - ((FUNCTION) ? RESULTROOM : 0) - MARKSIZE;                                      \
     /* the mark's own room, MARKSIZE + RESULTROOM, and the argument's */                                \
     VM_UNLESS(ROOMFOR(std::max((ROOM), (FUNCTION) ? 0 : RESULTROOM), TOP, LIMIT));                      \
@@ -1027,6 +1070,7 @@ dispatch:
 #undef VM_CALLTO
   {
   entry:
+    VM_OPAQUE(B);
     S = SL + S->A;
     VM_LAST();
     VM_SPEND();
@@ -1052,8 +1096,7 @@ dispatch:
     ENDSLOT = S->AT;
     LASTENTRY = LAST;
     const bool HALTED = STANDARDPROC(S->A, VM_ADDRESS());
-    SP = REG.SP;
-    LIMIT = STACKLIMIT(HEAPTOP);
+    VM_RELOAD();
     if (HALTED) {
       VM_SAVEAT(VM_ADDRESS() + 2);
       return ENDHALT;
@@ -1234,7 +1277,7 @@ dispatch:
     PUTWORD(M, SP - 4, R);                          \
     PUTWORD(M, SP - 2, V);                          \
     if (V == 0) VM_ENTER(S->D);                     \
-    VM_ENTER(static_cast<int>(S - SL) + 1);         \
+    VM_ENTERNEXT();                                 \
   }
   VM_VARJUMP(VARLESFJP, L < R, 0)
   VM_VARJUMP(VARLEQFJP, L <= R, 0)
@@ -1291,7 +1334,7 @@ dispatch:
     PUTWORD(M, SP, W);
     SP += 2;
     if ((W & 1) == 0) VM_ENTER(S->D);
-    VM_ENTER(static_cast<int>(S - SL) + 1);
+    VM_ENTERNEXT();
   }
   VM_OP(VARINSETFJP) {
     // A frame word in the frame set at C (LDA, INDP, INN), then FJP to D:
@@ -1306,7 +1349,7 @@ dispatch:
     PUTSET(M, SP - 10, SET);
     PUTWORD(M, SP - 2, V);
     if (V == 0) VM_ENTER(S->D);
-    VM_ENTER(static_cast<int>(S - SL) + 1);
+    VM_ENTERNEXT();
   }
   VM_OP(FIELDTOVAR) {
     // A pointer's field, as LOADFIELD, stored into the frame at D.
@@ -1397,7 +1440,7 @@ dispatch:
     PUTWORD(M, SP - 4, V + S->D);
     PUTWORD(M, SP - 2, X);
     if ((X & 1) == 0) VM_ENTER(static_cast<std::uint16_t>(S->B));
-    VM_ENTER(static_cast<int>(S - SL) + 1);
+    VM_ENTERNEXT();
   }
   VM_OP(ELEMLOADBK) {
     // ELEMLOADB with the index moved by LDC k and ADI: the last k (B) stays
@@ -1501,12 +1544,7 @@ dispatch:
       const ENDING E = EXECUTESTEP();
       if (E != ENDSTEP) return E;
     }
-    SP = REG.SP;
-    B = REG.BASE;
-    FLOOR = REG.FLOOR;
-    LEVEL = REG.LEVEL;
-    DEPTH = CALLDEPTH;
-    LIMIT = STACKLIMIT(HEAPTOP);
+    VM_RELOAD();
     ENTERING = ENDSRUN(SLOTS[static_cast<std::size_t>(WHERE)].BASEOP);
     WHERE = REG.PC - CODEBASE;
   resume:
@@ -1557,6 +1595,7 @@ exhausted:
 #undef VM_LOOPATTRIBUTES
 #undef VM_THREADED
 #undef VM_SAVEAT
+#undef VM_RELOAD
 #undef VM_ADDRESS
 #undef VM_OP
 #undef VM_DISPATCH

@@ -80,8 +80,9 @@ struct CALLRECORD {
   int RETURNPC;
   int BASE, FLOOR, LEVEL;  // the caller's
   int SAVED;               // the display entry the callee's frame replaced
-  int MARKS;               // pending marks when the call was made
-  int MARKBASE;            // the caller's first own pending mark
+  // The caller's first own pending mark. The marks pending when the call
+  // was made are the callee's MARKBASE, which stands until its return.
+  int MARKBASE;
   // The caller's selected file: a routine called among the items of a read
   // or write may select others.
   int SELECTION;
