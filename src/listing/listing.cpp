@@ -81,6 +81,25 @@ constexpr std::size_t NUMBERROOM = 24;
 
 // N right-aligned in at least WIDTH columns, written from AT; returns its end.
 char* NUMBERAT(char* AT, long long N, int WIDTH) {
+  // Line and error numbers, nearly all the numbers a listing has: written
+  // in place, without a copy of a length known only at run time.
+  if (N >= 0 && N < 10000) {
+    auto V = static_cast<unsigned>(N);
+    const int DIGITCOUNT = V < 10 ? 1 : V < 100 ? 2 : V < 1000 ? 3 : 4;
+    for (int K = DIGITCOUNT; K < WIDTH; ++K) *AT++ = ' ';
+    char* const END = AT + DIGITCOUNT;
+    char* TO = END;
+    if (V >= 100) {
+      TO -= 2;
+      std::memcpy(TO, &DIGITPAIRS[2 * (V % 100)], 2);
+      V /= 100;
+    }
+    if (V >= 10)
+      std::memcpy(TO - 2, &DIGITPAIRS[2 * V], 2);
+    else
+      TO[-1] = static_cast<char>('0' + V);
+    return END;
+  }
   char DIGITS[NUMBERROOM];
   char* const END = DIGITS + sizeof DIGITS;
   const char* const FROM = NUMBERTEXT(END, N);
