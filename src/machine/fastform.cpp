@@ -649,7 +649,7 @@ int ENDSLOT;
 // A register the compiler must take as it stands: left to itself, GCC keeps
 // for the entry the call's own B - MARKSIZE in memory, one more value live
 // in every call.
-#if defined(__GNUC__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
 #define VM_OPAQUE(R) asm("" : "+r"(R))
 #else
 #define VM_OPAQUE(R) (void)0
