@@ -74,6 +74,10 @@ int main(int ARGC, char** ARGV) {
                                       "starts it to debug an object file of korvalen -g at its source.\n");
   if (STATUS >= 0) return STATUS;
   std::ios::sync_with_stdio(false);
+  // Standard input is read by the reader's thread, and a read would flush
+  // the standard output it is tied to from there, while this thread writes
+  // to it: a message could go out twice, or torn.
+  std::cin.tie(nullptr);
   std::thread(READER).detach();
   ADAPTER A;
   while (!A.FINISHED) {
