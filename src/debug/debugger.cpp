@@ -337,7 +337,7 @@ std::vector<FRAMEVIEW> FRAMES(const DEBUGSESSION& S) {
     // with the entry the callee's frame replaced put back.
     const CALLRECORD& C = CALLS[static_cast<std::size_t>(K - 1)];
     F.DISPLAY[static_cast<std::size_t>(F.LEVEL)] = C.SAVED;
-    F.PC = C.RETURNPC - 2;  // the call instruction, CUP or CUPS
+    F.PC = RETURNADDRESS(C) - 2;  // the call instruction, CUP or CUPS
     F.BASE = C.BASE;
     F.LEVEL = C.LEVEL;
   }

@@ -97,7 +97,7 @@ VM_HELPER void CALL(int& PC, int& SP, int& B, int& FLOOR, int& LEVEL, int AT, bo
   if (SP > K.TOP) UNDERFLOWFAULT(AT);
   if (CALLDEPTH == MAXCALLS) FAULT(AT, "calls nested too deep");
   int& DISPLAYENTRY = LEVELBASE[static_cast<std::size_t>(K.LEVEL)];
-  CALLS[static_cast<std::size_t>(CALLDEPTH++)] = {PC, B, FLOOR, LEVEL, DISPLAYENTRY, MARKBASE, CURRENTFILE};
+  CALLS[static_cast<std::size_t>(CALLDEPTH++)] = {PC, B, FLOOR, LEVEL, DISPLAYENTRY, MARKBASE, 0, 0};
   LEVEL = K.LEVEL;
   B = K.TOP + MARKSIZE;
   DISPLAYENTRY = B;
@@ -505,7 +505,8 @@ ENDING EXECUTE() {
           VM_SAVE();
           return ENDRETURN;
         }
-        RETURN(PC, SP, B, FLOOR, LEVEL);
+        PC = RETURNADDRESS(CALLS[static_cast<std::size_t>(CALLDEPTH - 1)]);
+        RETURN(SP, B, FLOOR, LEVEL);
         break;
 
       case CSP: {
@@ -528,7 +529,7 @@ ENDING EXECUTE() {
         // eof, eoln and status select their file inside the items of a read
         // or write statement, which must go on with its own file.
         if (M[PC] == CSP && (M[PC + 1] == EOFT || M[PC + 1] == EOL || M[PC + 1] == STA)) RESUMEFILE = CURRENTFILE;
-        CURRENTFILE = NUMBER;
+        SELECTFILE(NUMBER);
         break;
       }
 

@@ -20,14 +20,13 @@ ENDING EXECUTESTEP();
 ENDING EXECUTEFAST(bool COUNTS = true);
 
 // RET from a call (the main program's return ends a loop instead): the
-// caller's registers, marks and selected file come back, for both loops.
+// caller's registers, marks and selected file come back, for both loops;
+// each finds the address to go on at in the record first (RETURNADDRESS).
 // REG is int in the plain loop, wider in the fast one, which also keeps the
-// call depth, the pending marks and the selected file in registers of its
-// own.
+// call depth and the pending marks in registers of its own.
 template <class REG>
-[[gnu::always_inline]] inline void RETURN(int& PC, REG& SP, REG& B, REG& FLOOR, REG& LEVEL, int& DEPTH = CALLDEPTH,
-                                          int& PENDING = MARKCOUNT, int& PENDINGBASE = MARKBASE,
-                                          int& SELECTED = CURRENTFILE) {
+[[gnu::always_inline]] inline void RETURN(REG& SP, REG& B, REG& FLOOR, REG& LEVEL, int& DEPTH = CALLDEPTH,
+                                          int& PENDING = MARKCOUNT, int& PENDINGBASE = MARKBASE) {
   const CALLRECORD& C = CALLS[static_cast<std::size_t>(--DEPTH)];
   SP = B;  // a function's result is the top item now
   LEVELBASE[static_cast<std::size_t>(LEVEL)] = C.SAVED;
@@ -36,6 +35,8 @@ template <class REG>
   LEVEL = C.LEVEL;
   PENDING = PENDINGBASE;  // the callee's marks not taken are dropped
   PENDINGBASE = C.MARKBASE;
-  SELECTED = C.SELECTION;
-  PC = C.RETURNPC;
+  if (SELECTEDIN > DEPTH) {  // the callee selected a file: the caller's comes back
+    CURRENTFILE = C.SELECTION & 0xFF;
+    SELECTEDIN = C.SELECTION >> 8;
+  }
 }

@@ -567,17 +567,17 @@ int ENDSLOT;
 #define VM_LOOPATTRIBUTES
 #endif
 
-// The loop's registers, call depth, marks and selected file as the plain
+// The loop's registers, call depth and marks as the plain
 // loop and the standard procedures see them, with PC the address of slot
 // S, or of the instruction after it; and the loop's own again once they
 // have run.
 #define VM_SAVEAT(PCVALUE)                                                                                    \
   (REG = REGISTERS{(PCVALUE), static_cast<int>(SP), static_cast<int>(B), static_cast<int>(FLOOR),            \
                    static_cast<int>(LEVEL), BUDGET},                                                         \
-   CALLDEPTH = DEPTH, MARKCOUNT = PENDING, MARKBASE = PENDINGBASE, CURRENTFILE = SELECTED)
+   CALLDEPTH = DEPTH, MARKCOUNT = PENDING, MARKBASE = PENDINGBASE)
 #define VM_RELOAD()                                                                                   \
   (SP = REG.SP, B = REG.BASE, FLOOR = REG.FLOOR, LEVEL = REG.LEVEL, DEPTH = CALLDEPTH, PENDING = MARKCOUNT, \
-   PENDINGBASE = MARKBASE, SELECTED = CURRENTFILE, LIMIT = STACKLIMIT(HEAPTOP))
+   PENDINGBASE = MARKBASE, LIMIT = STACKLIMIT(HEAPTOP))
 #define VM_ADDRESS() (CODEBASE + static_cast<int>(S->AT))
 
 // Threaded code where the compiler takes labels as values (GCC, clang):
@@ -743,10 +743,10 @@ VM_LOOPATTRIBUTES ENDING FASTLOOP() {
 #endif
   SLOT* S = SL;
   int LAST = -1;
-  // CALLDEPTH, MARKCOUNT, MARKBASE and CURRENTFILE, stored back whenever the
-  // registers are: in memory, they would be loaded and stored on every call
-  // and return.
-  int DEPTH = CALLDEPTH, PENDING = MARKCOUNT, PENDINGBASE = MARKBASE, SELECTED = CURRENTFILE;
+  // CALLDEPTH, MARKCOUNT and MARKBASE, stored back whenever the registers
+  // are: in memory, they would be loaded and stored on every call and
+  // return.
+  int DEPTH = CALLDEPTH, PENDING = MARKCOUNT, PENDINGBASE = MARKBASE;
   // A code address to go on from, in the form or in the plain loop, and
   // whether it is an entry.
   int WHERE = REG.PC - CODEBASE;
@@ -990,20 +990,20 @@ dispatch:
   VM_UNLESS(V##AT_ >= (SPNOW));                                    \
   const int V = WORDAT(M, V##AT_)
   // The call to the slot S->A once the mark {TOP, CALLEE} is taken off the
-  // pending ones: the call record, the callee's registers, the entry, and
-  // its ENT at once when it passes its checks.
+  // pending ones: the call record (its return address is the operation
+  // after this one, RESUME; its selected file is kept only if the callee
+  // selects another), the callee's registers, the entry, and its ENT at
+  // once when it passes its checks.
 #define VM_CALLTO(TOP, CALLEE)                                                                            \
   do {                                                                                                    \
     int& DISPLAYENTRY = LEVELBASE[static_cast<std::size_t>(CALLEE)];                                      \
     CALLRECORD& C = CALLS[static_cast<std::size_t>(DEPTH++)];                                             \
     C.RESUMEAT = S->RESUME;                                                                               \
-    C.RETURNPC = VM_ADDRESS() + S->LEN;                                                                   \
     C.BASE = static_cast<int>(B);                                                                         \
     C.FLOOR = static_cast<int>(FLOOR);                                                                    \
     C.LEVEL = static_cast<int>(LEVEL);                                                                    \
     C.SAVED = DISPLAYENTRY;                                                                               \
     C.MARKBASE = PENDINGBASE;                                                                             \
-    C.SELECTION = SELECTED;                                                                               \
     LEVEL = (CALLEE);                                                                                     \
     B = (TOP) + MARKSIZE;                                                                                 \
     DISPLAYENTRY = B;                                                                                     \
@@ -1023,8 +1023,8 @@ dispatch:
       return ENDRETURN;                                                         \
     }                                                                           \
     const int RESUMEAT = CALLS[static_cast<std::size_t>(DEPTH - 1)].RESUMEAT;   \
-    int TO;                                                                     \
-    RETURN(TO, SP, B, FLOOR, LEVEL, DEPTH, PENDING, PENDINGBASE, SELECTED);     \
+    const int TO = CALLS[static_cast<std::size_t>(DEPTH - 1)].RETURNPC;         \
+    RETURN(SP, B, FLOOR, LEVEL, DEPTH, PENDING, PENDINGBASE);                   \
     if (RESUMEAT != 0) VM_ENTER(RESUMEAT - 1);                                  \
     WHERE = TO - CODEBASE;                                                      \
     ENTERING = true;                                                            \
@@ -1619,6 +1619,8 @@ exhausted:
 #undef VM_CONSTJUMP
 
 }  // namespace
+
+int RESUMEADDRESS(int RESUMEAT) { return CODEBASE + FORM[static_cast<std::size_t>(RESUMEAT - 1)].AT; }
 
 ENDING EXECUTEFAST(bool COUNTS) {
   MAKEFORM();

@@ -49,6 +49,13 @@ struct TEXTFILE {
 
 extern std::array<TEXTFILE, NRFILES> FILES;
 extern int CURRENTFILE;  // selected by SFIL; 0 before the first
+// The calls active when CURRENTFILE was selected. A routine that selects a
+// file keeps the one selected before in its call record, and its return
+// puts it back: a call that selects nothing costs nothing.
+extern int SELECTEDIN;
+void SELECTFILE(int NUMBER);
+constexpr int SELECTIONOF(int FILE, int DEPTH) { return FILE | DEPTH << 8; }
+static_assert(NRFILES <= 256);
 // The file an enclosing read or write had selected, while eof, eoln or status
 // of another file in its items runs; -1 when none.
 extern int RESUMEFILE;
@@ -69,7 +76,7 @@ void FLUSHSTANDARDOUTPUT();
 // written twice.
 struct FILESTATE {
   std::array<TEXTFILE, NRFILES> TABLE;
-  int CURRENT = 0, RESUME = -1;
+  int CURRENT = 0, SELECTEDIN = 0, RESUME = -1;
   INBUFFER IN;
   OUTBUFFER OUT;
   long long INPOSITION = -1;  // of standard input's stream; -1 when it cannot be taken back

@@ -129,7 +129,7 @@ std::vector<std::string> CALLCHAIN(bool GNUFORM) {
       continue;
     }
     // The call instruction (CUP or CUPS, 2 bytes) ends at the return address.
-    const int CODEADDRESS = CALLS[static_cast<std::size_t>(K)].RETURNPC - 2 - CODEBASE;
+    const int CODEADDRESS = RETURNADDRESS(CALLS[static_cast<std::size_t>(K)]) - 2 - CODEBASE;
     const OBJPIECE* PIECE = PIECEAT(CODEADDRESS);
     const int LINE = MAPWATCHED != nullptr ? LINEOF(*MAPWATCHED, CODEADDRESS) : 0;
     if (LINE > 0 && GNUFORM)

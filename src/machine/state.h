@@ -77,19 +77,25 @@ extern REGISTERS REG;
 extern std::array<int, DISPLAYSIZE> LEVELBASE;
 
 struct CALLRECORD {
+  // The address after the call; a call of the fast form leaves it unset and
+  // keeps RESUMEAT instead: RETURNADDRESS gives it for either.
   int RETURNPC;
   int BASE, FLOOR, LEVEL;  // the caller's
   int SAVED;               // the display entry the callee's frame replaced
   // The caller's first own pending mark. The marks pending when the call
   // was made are the callee's MARKBASE, which stands until its return.
   int MARKBASE;
-  // The caller's selected file: a routine called among the items of a read
-  // or write may select others.
+  // The caller's selected file and the depth it was selected at
+  // (SELECTIONOF), kept only when the callee selects another: a routine
+  // called among the items of a read or write may do so.
   int SELECTION;
-  // The fast form's operation at RETURNPC, plus one, when a call of the
-  // fast form made the record; 0 otherwise.
+  // The fast form's operation at the return address, plus one, when a call
+  // of the fast form made the record; 0 otherwise.
   int RESUMEAT = 0;
 };
+// The code address of the fast form's operation RESUMEAT - 1.
+int RESUMEADDRESS(int RESUMEAT);
+inline int RETURNADDRESS(const CALLRECORD& C) { return C.RESUMEAT != 0 ? RESUMEADDRESS(C.RESUMEAT) : C.RETURNPC; }
 // A mark made by MST/MSTF whose call has not yet been made.
 struct MARKRECORD {
   int TOP;    // SP after the mark; the callee's base is TOP + MARKSIZE

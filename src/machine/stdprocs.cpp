@@ -204,7 +204,7 @@ bool STANDARDPROC(int NUMBER, int AT) {
     case CLO: CLOSEFILE(AT); break;
   }
   if (RESUMEFILE >= 0) {
-    CURRENTFILE = RESUMEFILE;
+    SELECTFILE(RESUMEFILE);
     RESUMEFILE = -1;
   }
   return false;

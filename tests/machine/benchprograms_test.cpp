@@ -245,4 +245,51 @@ TEST(FusedForms, AFusedCallThatOverflowsTheStackFailsAsThePlainOne) {
   }
 }
 
+// Functions called among the items of a writeln write to another file,
+// some from calls nested below them, one among the items of its own
+// writeln to that file, some not at all: each writeln goes on
+// with standard output, and the file gets every line (its count is printed
+// at the end). Free Pascal prints the same lines. Whole and under step
+// limits, on the fast form and on the plain loop.
+TEST(FusedForms, ACallThatSelectsAnotherFileGivesItsCallerItsOwnBack) {
+  const SCRATCHFOLDER FOLDER;
+  const char* const SOURCE =
+        "program sel(output);\n"
+        "var f: text; k, t: integer;\n"
+        "function g(n: integer): integer; begin writeln(f, 'g', n:2); g := n * 2 end;\n"
+        "function h(n: integer): integer; begin if n > 0 then h := g(n) + h(n - 1) else h := 0 end;\n"
+        "function quiet(n: integer): integer; begin quiet := n + 1 end;\n"
+        "function b(n: integer): integer; begin writeln(f, 'b', n:2); b := n + 10 end;\n"
+        "function a(n: integer): integer; begin writeln(f, 'a', b(n):3); a := n * 3 end;\n"
+        "begin\n"
+        "  rewrite(f, 'sel.txt');\n"
+        "  writeln('a', g(1):3, ' b', h(3):3, ' c', quiet(4):3);\n"
+        "  writeln('d', a(2):3, quiet(a(1)):3);\n"
+        "  t := 0;\n"
+        "  for k := 1 to 3 do t := t + h(k);\n"
+        "  writeln('t', t:3, quiet(g(5)):3);\n"
+        "  close(f);\n"
+        "  reset(f, 'sel.txt');\n"
+        "  t := 0;\n"
+        "  while not eof(f) do begin readln(f); t := t + 1 end;\n"
+        "  close(f);\n"
+        "  writeln('lines', t:3)\n"
+        "end.\n";
+  RUNOPTIONS UNLIMITED = TESTOPTIONS();
+  UNLIMITED.STEPS = 0;
+  const PROGRAMRUN FAST = RUNSOURCE(SOURCE, "", "sel.pas", UNLIMITED);
+  const PROGRAMRUN PLAIN = RUNSOURCE(SOURCE, "", "sel.pas", PLAINOPTIONS(TESTOPTIONS()));
+  EXPECT_EQ(FAST.OUTPUT, "a  2 b 12 c  5\nd  6  4\nt 20 11\nlines 15\n") << FAST.REPORT.MESSAGE;
+  EXPECT_EQ(PLAIN.OUTPUT, FAST.OUTPUT);
+  EXPECT_EQ(FAST.REPORT.STEPS, PLAIN.REPORT.STEPS);
+  for (const long long LIMIT : {40LL, 95LL, 150LL, 333LL}) {
+    RUNOPTIONS OPTIONS = TESTOPTIONS();
+    OPTIONS.STEPS = LIMIT;
+    const PROGRAMRUN F = RUNSOURCE(SOURCE, "", "sel.pas", OPTIONS);
+    const PROGRAMRUN P = RUNSOURCE(SOURCE, "", "sel.pas", PLAINOPTIONS(OPTIONS));
+    EXPECT_EQ(F.REPORT.MESSAGE, P.REPORT.MESSAGE) << LIMIT;
+    EXPECT_EQ(F.OUTPUT, P.OUTPUT) << LIMIT;
+  }
+}
+
 }  // namespace
