@@ -85,6 +85,7 @@ struct SLOT {
 };
 static_assert(sizeof(SLOT) == 24 + sizeof(void*) && sizeof(SLOT) <= 32);
 static_assert(MEMSIZE <= 65536, "code addresses and runs fit a slot's 16-bit fields");
+static_assert(MEMSIZE - CODEBASE + 1 <= 65535, "an operation's index plus two fits RESUME");
 
 // The slots of every code address (a jump may land inside an instruction),
 // from which the form is chosen: the operations met walking the code from
