@@ -40,19 +40,19 @@ namespace {
 
 // The operations of the fast form, as an X-macro: the single instructions
 // first, then the fused sequences.
-#define VM_FASTOPS(X)                                                                                       \
-  X(SLOW) X(SLOWEND) X(LDC) X(LDCE) X(LDA0) X(LDAX) X(LODB0) X(LODBX) X(LODW0) X(LODWX) X(STOB0) X(STOBX)   \
-  X(STOW0) X(STOWX) X(INDB) X(INDW) X(STIB) X(STIW) X(MOVE) X(LEQI) X(LESI) X(EQUI) X(ADD) X(SUB) X(MUL)    \
-  X(ANDW) X(IORW) X(DIV) X(REM) X(NEG) X(ADDK) X(NOTB) X(FRES) X(SDIF) X(SINT) X(SUNI) X(SINN) X(SGSE)      \
-  X(FJMP) X(UJMP) X(FORS) X(MARK) X(CALL) X(ENTR) X(RETN) X(CSPR) X(INDS) X(STIS)                           \
-  X(FRAMESET) X(SETINCLUDE) X(VARSUM) X(ADDSTORE) X(LDCREMSTORE) X(VARLDC) X(VARVAR) X(VARADD) X(MOVEVAR) X(LOADFIELD)    \
-  X(SETVAR) X(BUMPVAR) X(MOVEVARJ) X(SETVARJ) X(BUMPVARJ) X(VARPLUSK) X(VARMINUSK) X(BYTEEQK) X(BYTEEQKOR)  \
-  X(FIELDTOVAR) X(VARLESTJP) X(VARLEQTJP) X(VAREQUTJP) X(VARLESFJP) X(VARLEQFJP) X(VAREQUFJP) X(WIDEINDW)   \
-  X(ELEMADDR) X(ELEMLOADB) X(ELEMSTOREKB) X(ELEMSTOREKW) X(SUMSTORE) X(ELEMSCALED) X(ELEMLOAD) X(LDCADD)    \
-  X(LDCSUB) X(LDCMUL) X(LDCDIV) X(LDCREM) X(STOREKB) X(STOREKW) X(LESFJP) X(LEQFJP) X(EQUFJP) X(LESTJP)     \
-  X(LEQTJP) X(EQUTJP) X(LDCLESFJP) X(LDCLEQFJP) X(LDCEQUFJP) X(LDCLESTJP) X(LDCLEQTJP) X(LDCEQUTJP)         \
-  X(SUMSTOREJ) X(ELEMLOADBFJP) X(ELEMLOADBK) X(BYTEEQKORFJP) X(VARINSETFJP) X(CALLNONE) X(CALLCONST)        \
-  X(CALLVAR) X(CALLVARPLUSK) X(CALLVARMINUSK) X(FCALLNONE) X(FCALLCONST) X(FCALLVAR) X(FCALLVARPLUSK)       \
+#define VM_FASTOPS(X)                                                                                                  \
+  X(SLOW) X(SLOWEND) X(LDC) X(LDCE) X(LDA0) X(LDAX) X(LODB0) X(LODBX) X(LODW0) X(LODWX) X(STOB0) X(STOBX)              \
+  X(STOW0) X(STOWX) X(INDB) X(INDW) X(STIB) X(STIW) X(MOVE) X(LEQI) X(LESI) X(EQUI) X(ADD) X(SUB) X(MUL)               \
+  X(ANDW) X(IORW) X(DIV) X(REM) X(NEG) X(ADDK) X(NOTB) X(FRES) X(SDIF) X(SINT) X(SUNI) X(SINN) X(SGSE)                 \
+  X(FJMP) X(UJMP) X(FORS) X(MARK) X(CALL) X(ENTR) X(RETN) X(CSPR) X(INDS) X(STIS)                                      \
+  X(FRAMESET) X(SETINCLUDE) X(VARSUM) X(ADDSTORE) X(LDCREMSTORE) X(VARLDC) X(VARVAR) X(VARADD) X(MOVEVAR) X(LOADFIELD) \
+  X(SETVAR) X(BUMPVAR) X(MOVEVARJ) X(SETVARJ) X(BUMPVARJ) X(VARPLUSK) X(VARMINUSK) X(BYTEEQK) X(BYTEEQKOR)             \
+  X(FIELDTOVAR) X(VARLESTJP) X(VARLEQTJP) X(VAREQUTJP) X(VARLESFJP) X(VARLEQFJP) X(VAREQUFJP) X(WIDEINDW)              \
+  X(ELEMADDR) X(ELEMLOADB) X(ELEMSTOREKB) X(ELEMSTOREKW) X(SUMSTORE) X(ELEMSCALED) X(ELEMLOAD) X(LDCADD)               \
+  X(LDCSUB) X(LDCMUL) X(LDCDIV) X(LDCREM) X(STOREKB) X(STOREKW) X(LESFJP) X(LEQFJP) X(EQUFJP) X(LESTJP)                \
+  X(LEQTJP) X(EQUTJP) X(LDCLESFJP) X(LDCLEQFJP) X(LDCEQUFJP) X(LDCLESTJP) X(LDCLEQTJP) X(LDCEQUTJP)                    \
+  X(SUMSTOREJ) X(ELEMLOADBFJP) X(ELEMLOADBK) X(BYTEEQKORFJP) X(VARINSETFJP) X(CALLNONE) X(CALLCONST)                   \
+  X(CALLVAR) X(CALLVARPLUSK) X(CALLVARMINUSK) X(FCALLNONE) X(FCALLCONST) X(FCALLVAR) X(FCALLVARPLUSK)                  \
   X(FCALLVARMINUSK) X(VARTIMESK) X(VARDIVK) X(VARREMK) X(SUMREMSTORE) X(ADDSTORERET) X(MOVEVARRET)
 
 #define VM_ENUM(NAME) F_##NAME,
@@ -568,15 +568,14 @@ int ENDSLOT;
 #define VM_LOOPATTRIBUTES
 #endif
 
-// The loop's registers, call depth and marks as the plain
-// loop and the standard procedures see them, with PC the address of slot
-// S, or of the instruction after it; and the loop's own again once they
-// have run.
-#define VM_SAVEAT(PCVALUE)                                                                                    \
+// The loop's registers, call depth and marks as the plain loop and the
+// standard procedures see them, with PC the address of slot S, or of the
+// instruction after it; and the loop's own again once they have run.
+#define VM_SAVEAT(PCVALUE)                                                                                   \
   (REG = REGISTERS{(PCVALUE), static_cast<int>(SP), static_cast<int>(B), static_cast<int>(FLOOR),            \
                    static_cast<int>(LEVEL), BUDGET},                                                         \
    CALLDEPTH = DEPTH, MARKCOUNT = PENDING, MARKBASE = PENDINGBASE)
-#define VM_RELOAD()                                                                                   \
+#define VM_RELOAD()                                                                                         \
   (SP = REG.SP, B = REG.BASE, FLOOR = REG.FLOOR, LEVEL = REG.LEVEL, DEPTH = CALLDEPTH, PENDING = MARKCOUNT, \
    PENDINGBASE = MARKBASE, LIMIT = STACKLIMIT(HEAPTOP))
 #define VM_ADDRESS() (CODEBASE + static_cast<int>(S->AT))
@@ -597,29 +596,32 @@ int ENDSLOT;
 #define VM_OP(NAME) case F_##NAME:
 #define VM_DISPATCH() goto dispatch
 #endif
-// The next operation in line, and an entry at slot T.
+// The next operation in line; an entry at slot T, and one at the next
+// operation in line (the fall-through of a jump, which starts a straight
+// run of its own).
 #define VM_NEXT()   \
   do {              \
     S += 1;         \
     VM_DISPATCH();  \
   } while (0)
-#define VM_ENTER(T)    \
-  do {                 \
-    S = SL + (T);      \
-    VM_LAST();         \
-    VM_SPEND();        \
-    VM_COUNT();        \
-    VM_DISPATCH();     \
+#define VM_ENTER(T)  \
+  do {               \
+    S = SL + (T);    \
+    VM_ENTRY();      \
+    VM_DISPATCH();   \
   } while (0)
-// An entry at the next operation in line: the fall-through of a jump,
-// which starts a straight run of its own.
 #define VM_ENTERNEXT() \
   do {                 \
     S += 1;            \
-    VM_LAST();         \
-    VM_SPEND();        \
-    VM_COUNT();        \
+    VM_ENTRY();        \
     VM_DISPATCH();     \
+  } while (0)
+// The entry made at S: kept, paid for by the budget and counted.
+#define VM_ENTRY() \
+  do {             \
+    VM_LAST();     \
+    VM_SPEND();    \
+    VM_COUNT();    \
   } while (0)
 // The entry just made, at S, kept for the counts: an uncounted run has none.
 #define VM_LAST()                                                \
@@ -987,7 +989,7 @@ dispatch:
   // the memory's top (a callee's lies below its caller's top item), and a
   // displacement is not negative.
 #define VM_FRAMEWORD(V, DISPLACEMENT, SPNOW)                       \
-  const VMREG V##AT_ = B - (DISPLACEMENT);                           \
+  const VMREG V##AT_ = B - (DISPLACEMENT);                         \
   VM_UNLESS(V##AT_ >= (SPNOW));                                    \
   const int V = WORDAT(M, V##AT_)
   // The call to the slot S->A once the mark {TOP, CALLEE} is taken off the
@@ -1042,18 +1044,18 @@ dispatch:
   // MST or MSTF, the argument, CUP: the mark is made and taken at once, so
   // it never enters the pending ones. The argument's frame word must lie at
   // or above the top as it stands, below which the mark and result go.
-#define VM_MARKCALL(NAME, FUNCTION, ROOM, CHECK, PUSH)                                                  \
-  VM_OP(NAME) {                                                                                         \
-    const VMREG CALLEE = LEVEL - S->B + 1;                                                                \
+#define VM_MARKCALL(NAME, FUNCTION, ROOM, CHECK, PUSH)                                                      \
+  VM_OP(NAME) {                                                                                             \
+    const VMREG CALLEE = LEVEL - S->B + 1;                                                                  \
     VM_UNLESS(VM_ONDISPLAY(CALLEE) && PENDING < MAXCALLS && PENDING + 1 > PENDINGBASE && DEPTH < MAXCALLS); \
-    const VMREG TOP = SP - ((FUNCTION) ? RESULTROOM : 0) - MARKSIZE;                                      \
-    /* the mark's own room, MARKSIZE + RESULTROOM, and the argument's */                                \
-    VM_UNLESS(ROOMFOR(std::max((ROOM), (FUNCTION) ? 0 : RESULTROOM), TOP, LIMIT));                      \
-    CHECK;                                                                                              \
-    if (FUNCTION) PUTWORD(M, SP - RESULTROOM, 0);                                                       \
-    SP = TOP;                                                                                           \
-    PUSH;                                                                                               \
-    VM_CALLTO(TOP, CALLEE);                                                                             \
+    const VMREG TOP = SP - ((FUNCTION) ? RESULTROOM : 0) - MARKSIZE;                                        \
+    /* the mark's own room, MARKSIZE + RESULTROOM, and the argument's */                                    \
+    VM_UNLESS(ROOMFOR(std::max((ROOM), (FUNCTION) ? 0 : RESULTROOM), TOP, LIMIT));                          \
+    CHECK;                                                                                                  \
+    if (FUNCTION) PUTWORD(M, SP - RESULTROOM, 0);                                                           \
+    SP = TOP;                                                                                               \
+    PUSH;                                                                                                   \
+    VM_CALLTO(TOP, CALLEE);                                                                                 \
   }
 #define VM_CALLFORMS(NAME, FUNCTION)                                                                     \
   VM_MARKCALL(NAME##NONE, FUNCTION, 0, (void)0, (void)0)                                                 \
@@ -1073,9 +1075,7 @@ dispatch:
   entry:
     VM_OPAQUE(B);
     S = SL + S->A;
-    VM_LAST();
-    VM_SPEND();
-    VM_COUNT();
+    VM_ENTRY();
     if (S->OP == F_ENTR) {
       const VMREG BOTTOM = B - MARKSIZE - S->A;
       if (BOTTOM <= SP && BOTTOM >= LIMIT) {
@@ -1212,18 +1212,18 @@ dispatch:
   }
   // The variable at C becomes the one at A.
 #define VM_MOVEVARBODY(NAME, THEN) \
-  VM_OP(NAME) { \
-    VM_ROOM(2); \
-    VM_ITEMS(0); \
-    VM_FRAMEWORD(V, S->A, SP); \
-    PUTWORD(M, SP - 2, V); \
-    PUTWORD(M, B - S->C, V); \
-    THEN; \
+  VM_OP(NAME) {                    \
+    VM_ROOM(2);                    \
+    VM_ITEMS(0);                   \
+    VM_FRAMEWORD(V, S->A, SP);     \
+    PUTWORD(M, SP - 2, V);         \
+    PUTWORD(M, B - S->C, V);       \
+    THEN;                          \
   }
   VM_MOVEVARBODY(MOVEVAR, VM_NEXT())
   VM_MOVEVARBODY(MOVEVARJ, VM_ENTER(static_cast<std::uint16_t>(S->B)))
   // The UJP's target is a RET: it is entered and run at once.
-  VM_MOVEVARBODY(MOVEVARRET, S = SL + static_cast<std::uint16_t>(S->B); VM_LAST(); VM_SPEND(); VM_COUNT(); VM_RETURN())
+  VM_MOVEVARBODY(MOVEVARRET, S = SL + static_cast<std::uint16_t>(S->B); VM_ENTRY(); VM_RETURN())
 #undef VM_MOVEVARBODY
 
   VM_OP(LOADFIELD) {
@@ -1238,15 +1238,15 @@ dispatch:
   }
   // LODW d, LDC k, ADI, STOW e: the variable at e becomes the one at d + k.
 #define VM_SETVARBODY(NAME, THEN) \
-  VM_OP(NAME) { \
-    VM_ROOM(4); \
-    VM_ITEMS(0); \
-    VM_FRAMEWORD(V, S->A, SP); \
-    const int R = V + S->C; \
-    PUTWORD(M, SP - 4, S->C); \
-    PUTWORD(M, SP - 2, R); \
-    PUTWORD(M, B - S->D, R); \
-    THEN; \
+  VM_OP(NAME) {                   \
+    VM_ROOM(4);                   \
+    VM_ITEMS(0);                  \
+    VM_FRAMEWORD(V, S->A, SP);    \
+    const int R = V + S->C;       \
+    PUTWORD(M, SP - 4, S->C);     \
+    PUTWORD(M, SP - 2, R);        \
+    PUTWORD(M, B - S->D, R);      \
+    THEN;                         \
   }
   VM_SETVARBODY(SETVAR, VM_NEXT())
   VM_SETVARBODY(SETVARJ, VM_ENTER(static_cast<std::uint16_t>(S->B)))
@@ -1254,31 +1254,31 @@ dispatch:
 
   // The same with INC, DEC, INC1 or DEC1 for LDC and ADI.
 #define VM_BUMPVARBODY(NAME, THEN) \
-  VM_OP(NAME) { \
-    VM_ROOM(2); \
-    VM_ITEMS(0); \
-    VM_FRAMEWORD(V, S->A, SP); \
-    const int R = V + S->C; \
-    PUTWORD(M, SP - 2, R); \
-    PUTWORD(M, B - S->D, R); \
-    THEN; \
+  VM_OP(NAME) {                    \
+    VM_ROOM(2);                    \
+    VM_ITEMS(0);                   \
+    VM_FRAMEWORD(V, S->A, SP);     \
+    const int R = V + S->C;        \
+    PUTWORD(M, SP - 2, R);         \
+    PUTWORD(M, B - S->D, R);       \
+    THEN;                          \
   }
   VM_BUMPVARBODY(BUMPVAR, VM_NEXT())
   VM_BUMPVARBODY(BUMPVARJ, VM_ENTER(static_cast<std::uint16_t>(S->B)))
 #undef VM_BUMPVARBODY
 
   // A frame word against a constant (C), and FJP to D.
-#define VM_VARJUMP(NAME, TEST, INVERT)              \
-  VM_OP(NAME) {                                     \
-    VM_ROOM(4);                                     \
-    VM_ITEMS(0);                                    \
+#define VM_VARJUMP(NAME, TEST, INVERT)          \
+  VM_OP(NAME) {                                 \
+    VM_ROOM(4);                                 \
+    VM_ITEMS(0);                                \
     VM_FRAMEWORD(L, S->A, SP);                  \
-    const int R = S->C;                             \
-    const int V = (TEST) ^ (INVERT);                \
-    PUTWORD(M, SP - 4, R);                          \
-    PUTWORD(M, SP - 2, V);                          \
-    if (V == 0) VM_ENTER(S->D);                     \
-    VM_ENTERNEXT();                                 \
+    const int R = S->C;                         \
+    const int V = (TEST) ^ (INVERT);            \
+    PUTWORD(M, SP - 4, R);                      \
+    PUTWORD(M, SP - 2, V);                      \
+    if (V == 0) VM_ENTER(S->D);                 \
+    VM_ENTERNEXT();                             \
   }
   VM_VARJUMP(VARLESFJP, L < R, 0)
   VM_VARJUMP(VARLEQFJP, L <= R, 0)
@@ -1384,17 +1384,17 @@ dispatch:
     VM_NEXT();
   }
   // The same, then LDC B and STIB or STIW of it into the element.
-#define VM_ELEMSTORE(NAME, SIZE, STORE)                       \
-  VM_OP(NAME) {                                               \
-    VM_ROOM(4);                                               \
-    VM_ITEMS(0);                                              \
+#define VM_ELEMSTORE(NAME, SIZE, STORE)                   \
+  VM_OP(NAME) {                                           \
+    VM_ROOM(4);                                           \
+    VM_ITEMS(0);                                          \
     VM_FRAMEWORD(V, S->C, SP);                            \
-    const VMREG A = (B - S->A + V + S->D) & 0xFFFF;             \
-    VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 4));                 \
-    PUTWORD(M, SP - 2, A);                                    \
-    PUTWORD(M, SP - 4, S->B);                                 \
-    STORE;                                                    \
-    VM_NEXT();                                                \
+    const VMREG A = (B - S->A + V + S->D) & 0xFFFF;       \
+    VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 4));  \
+    PUTWORD(M, SP - 2, A);                                \
+    PUTWORD(M, SP - 4, S->B);                             \
+    STORE;                                                \
+    VM_NEXT();                                            \
   }
   VM_ELEMSTORE(ELEMSTOREKB, 1, M[A] = static_cast<std::uint8_t>(S->B))
   VM_ELEMSTORE(ELEMSTOREKW, 2, PUTWORD(M, A, S->B))
@@ -1407,8 +1407,8 @@ dispatch:
     VM_ITEMS(0);                                        \
     VM_FRAMEWORD(V, S->C, SP);                          \
     VM_FRAMEWORD(W, S->D, SP);                          \
-    const VMREG A = (B - S->A) & 0xFFFF;                  \
-    VM_UNLESS(VM_WRITABLE(A, 2, VM_HEAPTOP, SP - 4));           \
+    const VMREG A = (B - S->A) & 0xFFFF;                \
+    VM_UNLESS(VM_WRITABLE(A, 2, VM_HEAPTOP, SP - 4));   \
     PUTWORD(M, SP - 2, A);                              \
     PUTWORD(M, SP - 4, V + W);                          \
     PUTWORD(M, SP - 6, W);                              \
@@ -1501,16 +1501,16 @@ dispatch:
   VM_CONSTARITH(LDCDIV, R != 0, L / R)
   VM_CONSTARITH(LDCREM, R != 0, L % R)
   // LDC, then STIB or STIW of it at the address on the top.
-#define VM_STORECONST(NAME, SIZE, STORE)           \
-  VM_OP(NAME) {                                    \
-    VM_ROOM(2);                                    \
-    VM_ITEMS(-2 + 4);                              \
-    const VMREG A = ADDRESSAT(M, SP);                \
-    VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 2));      \
-    PUTWORD(M, SP - 2, S->A);                      \
-    STORE;                                         \
-    SP += 2;                                       \
-    VM_NEXT();                                     \
+#define VM_STORECONST(NAME, SIZE, STORE)                 \
+  VM_OP(NAME) {                                          \
+    VM_ROOM(2);                                          \
+    VM_ITEMS(-2 + 4);                                    \
+    const VMREG A = ADDRESSAT(M, SP);                    \
+    VM_UNLESS(VM_WRITABLE(A, SIZE, VM_HEAPTOP, SP - 2)); \
+    PUTWORD(M, SP - 2, S->A);                            \
+    STORE;                                               \
+    SP += 2;                                             \
+    VM_NEXT();                                           \
   }
   VM_STORECONST(STOREKB, 1, M[A] = static_cast<std::uint8_t>(S->A))
   VM_STORECONST(STOREKW, 2, PUTWORD(M, A, S->A))
@@ -1602,6 +1602,8 @@ exhausted:
 #undef VM_DISPATCH
 #undef VM_NEXT
 #undef VM_ENTER
+#undef VM_ENTERNEXT
+#undef VM_ENTRY
 #undef VM_SPEND
 #undef VM_COUNT
 #undef VM_LAST
@@ -1613,6 +1615,8 @@ exhausted:
 #undef VM_ROOM
 #undef VM_ITEMS
 #undef VM_OUTER
+#undef VM_ONDISPLAY
+#undef VM_OPAQUE
 #undef VM_BINARY
 #undef VM_DIVISION
 #undef VM_SETS
